@@ -1,0 +1,22 @@
+# Shared settings of the project's own targets.
+
+set(THERMIX_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Werror)
+
+# 32-bit x86 builds use SSE2 arithmetic: x87's excess precision would change
+# the float/double narrowings the plug-in is specified with.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+function(thermix_target_warnings target)
+  target_compile_options(${target} PRIVATE ${THERMIX_WARNINGS})
+endfunction()
+
+# thermix_add_test(NAME SOURCES... [LIBRARIES ...])
+function(thermix_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  thermix_target_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
