@@ -1,0 +1,155 @@
+#include "fleet/airfield_reference.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "shell/host_services.h"
+
+namespace thermix {
+namespace {
+
+constexpr std::int32_t kFinalRunwayKind = 4;
+constexpr int kOppositeEndAngleDegrees = 90;
+constexpr double kPatternBackDistance = -75.0;
+constexpr float kPatternSideDivisor = 3.0f;
+constexpr double kAimPointDistance = 2.25;
+constexpr double kTowPointDrop = 2.5;
+constexpr std::int32_t kModelCount = 3;
+
+// The end of the runway the user faces away from: a flight-info angle more
+// than 90 whole degrees from the first end's heading takes the first end.
+// The difference is truncated and not brought into -180..180 first.
+// A difference too large for an integer (or not a number) counts as far off,
+// as its truncation would.
+bool TakesFirstEnd(std::int32_t angleDegrees, float firstEndHeadingDegrees) {
+    const float difference = static_cast<float>(angleDegrees) - firstEndHeadingDegrees;
+    constexpr float kIntegerLimit = 2147483648.0f;
+    if (!(std::fabs(difference) < kIntegerLimit)) return true;
+    return std::abs(static_cast<std::int32_t>(difference)) > kOppositeEndAngleDegrees;
+}
+
+void TakeRunwayEnd(const RunwayRecord& runway) {
+    FlightInfoRecord info{};
+    host::GetUserFlightInfo(&info);
+    const bool first = TakesFirstEnd(info.angleDegrees, runway.firstEndHeadingDegrees);
+    AirfieldReference::thresholdPosition = first ? runway.firstEnd : runway.secondEnd;
+    const float headingDegrees = first ? runway.firstEndHeadingDegrees : runway.secondEndHeadingDegrees;
+    const double headingRadians = static_cast<double>(headingDegrees) * std::numbers::pi / 180.0;
+    AirfieldReference::runwayHeading = host::WrapHeading(static_cast<float>(headingRadians));
+}
+
+bool RepeatsEarlierModel(const std::int32_t* values, std::int32_t depth) {
+    for (std::int32_t i = 0; i < depth; ++i) {
+        if (values[i] == values[depth]) return true;
+    }
+    return false;
+}
+
+// Draws values[depth] until it differs from every earlier position and
+// returns how many draws collided.
+std::int32_t DrawDistinctModel(std::int32_t* values, std::int32_t depth) {
+    std::int32_t collisions = 0;
+    for (;;) {
+        values[depth] = std::rand() % kModelCount + 1;
+        if (!RepeatsEarlierModel(values, depth)) return collisions;
+        ++collisions;
+    }
+}
+
+}  // namespace
+
+WorldPosition AirfieldReference::userPosition{};
+Attitude AirfieldReference::userAttitude{};
+float AirfieldReference::userSizeFactor = 0.0f;
+std::int32_t AirfieldReference::userStatus = 2;
+WorldPosition AirfieldReference::thresholdPosition{};
+Attitude AirfieldReference::runwayAttitude{};
+double& AirfieldReference::runwayHeading = AirfieldReference::runwayAttitude.heading;
+std::int32_t AirfieldReference::patternSide = 0;
+WorldPosition AirfieldReference::patternPoint{};
+WorldPosition AirfieldReference::aimPoint{};
+
+AirfieldReference::AirfieldReference() {
+    userPosition = {};
+    userAttitude = {};
+    thresholdPosition = {};
+    runwayAttitude = {};
+}
+
+void AirfieldReference::SnapshotUser() {
+    UserVehicleRef user{};
+    auto* ref = reinterpret_cast<HostRef*>(&user);
+    host::GetUserVehicle(ref);
+    host::GetObjectAttitude(ref, &userAttitude);
+    host::GetObjectPosition(ref, &userPosition);
+    host::GetObjectStatus(ref, &userStatus);
+}
+
+void AirfieldReference::QueryAirfield() {
+    AirportRecord airport{};
+    std::int32_t unused = 0;
+    UserVehicleRef user{};
+    auto* ref = reinterpret_cast<HostRef*>(&user);
+    host::GetUserVehicle(ref);
+    host::GetObjectAttitude(ref, &userAttitude);
+    host::GetObjectPosition(ref, &userPosition);
+    host::GetObjectSizeFactor(ref, &userSizeFactor);
+    if (host::FindAirportNear(&userPosition, &airport, &unused) == 0) return;
+    // Every runway visited overwrites the result: the first of kind 4 wins,
+    // otherwise the last one.
+    for (const RunwayRecord* runway = airport.firstRunway; runway != nullptr; runway = runway->next) {
+        TakeRunwayEnd(*runway);
+        if (runway->kindCode == kFinalRunwayKind) break;
+    }
+}
+
+void AirfieldReference::PolarOffset(double baseFirst, double baseSecond, double& outFirst, double& outSecond,
+                                    double heading, double distance) {
+    outFirst = baseFirst + std::cos(heading) * distance;
+    outSecond = baseSecond + std::sin(heading) * distance;
+}
+
+void AirfieldReference::ComputePatternPoint() {
+    double backFirst = 0.0;
+    double backSecond = 0.0;
+    PolarOffset(thresholdPosition.first, thresholdPosition.second, backFirst, backSecond, runwayHeading,
+                kPatternBackDistance);
+    patternSide = std::rand() % 2;
+    const double sideHeading = patternSide == 1 ? runwayHeading + std::numbers::pi / 2.0
+                                                : runwayHeading - std::numbers::pi / 2.0;
+    const float sideDistance = static_cast<float>(kPatternBackDistance) / kPatternSideDivisor;
+    PolarOffset(backFirst, backSecond, patternPoint.first, patternPoint.second, sideHeading,
+                static_cast<double>(sideDistance));
+}
+
+void AirfieldReference::ComputeAimPoint() {
+    aimPoint = thresholdPosition;
+    PolarOffset(thresholdPosition.first, thresholdPosition.second, aimPoint.first, aimPoint.second, runwayHeading,
+                kAimPointDistance);
+}
+
+// Makes the same draws, in the same order, as drawing each position and
+// redrawing it (and every later position) on a collision with an earlier
+// one, then completing the later positions once more for every collision:
+// a colliding position is drawn until it is new, and the later positions are
+// completed once for each of its draws. The nesting is bounded by the three
+// positions whatever the generator returns.
+void AirfieldReference::DrawModelNumbers(std::int32_t* values, std::int32_t depth) {
+    if (depth >= kModelCount) return;
+    const std::int32_t collisions = DrawDistinctModel(values, depth);
+    for (std::int32_t completion = 0; completion <= collisions; ++completion) {
+        DrawModelNumbers(values, depth + 1);
+    }
+}
+
+WorldPosition AirfieldReference::ComputeTowPoint(const WorldPosition& position, const Attitude& attitude,
+                                                 double headingOffset, double distance) {
+    const double heading = host::WrapAngle(static_cast<float>(attitude.heading + headingOffset));
+    WorldPosition towPoint{};
+    PolarOffset(position.first, position.second, towPoint.first, towPoint.second, heading, distance);
+    towPoint.altitude = position.altitude - kTowPointDrop;
+    return towPoint;
+}
+
+}  // namespace thermix

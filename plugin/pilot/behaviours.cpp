@@ -1,0 +1,86 @@
+#include "pilot/behaviours.h"
+
+#include <cstdlib>
+#include <numbers>
+
+#include "fleet/airfield_reference.h"
+#include "shell/host_services.h"
+
+namespace thermix {
+namespace {
+
+constexpr std::int32_t kLeaderIndex = 0;
+constexpr float kFinalApproachDistance = 750.0f;
+constexpr double kFinalApproachHold = 5.0;
+constexpr double kPatternHold = 10.0;
+
+WorldPosition PositionOf(const GliderRecord& glider) {
+    WorldPosition position{};
+    host::GetObjectPosition(glider.objectRef, &position);
+    return position;
+}
+
+double BearingFrom(const WorldPosition& from, const WorldPosition& to) {
+    return host::GetAttitudeToward(&from, &to).heading;
+}
+
+}  // namespace
+
+double ChooseTurnSide(double bearing, const GliderRecord& glider) {
+    Attitude own{};
+    host::GetObjectAttitude(glider.objectRef, &own);
+    const double heading = host::WrapAngle(static_cast<float>(own.heading));
+    if (bearing <= heading) return 1.0;
+    if (bearing > heading + std::numbers::pi / 2.0) return 1.0;
+    return 0.0;
+}
+
+Manoeuvre WanderBehaviour::Compute(GliderRecord*, std::int32_t) const {
+    Manoeuvre manoeuvre{};
+    manoeuvre.heading = static_cast<double>(std::rand() % 360) * std::numbers::pi / 180.0;
+    manoeuvre.duration = static_cast<double>(std::rand() % 60 + 1);
+    manoeuvre.side = static_cast<double>(std::rand() % 2);
+    return manoeuvre;
+}
+
+Manoeuvre FollowBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
+    const WorldPosition leader = PositionOf(gliders[kLeaderIndex]);
+    const WorldPosition own = PositionOf(gliders[index]);
+    Manoeuvre manoeuvre{};
+    manoeuvre.heading = BearingFrom(own, leader);
+    manoeuvre.duration = static_cast<double>(std::rand() % 10 + 1);
+    manoeuvre.side = ChooseTurnSide(manoeuvre.heading, gliders[index]);
+    return manoeuvre;
+}
+
+Manoeuvre SeparationBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
+    if (index == kLeaderIndex) return WanderBehaviour{}.Compute(gliders, index);
+    const WorldPosition ahead = PositionOf(gliders[index - 1]);
+    const WorldPosition own = PositionOf(gliders[index]);
+    Manoeuvre manoeuvre{};
+    manoeuvre.heading = BearingFrom(ahead, own);
+    manoeuvre.duration = static_cast<double>(std::rand() % 10 + 1);
+    manoeuvre.side = ChooseTurnSide(manoeuvre.heading, gliders[index]);
+    return manoeuvre;
+}
+
+Manoeuvre CircuitBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
+    GliderRecord& glider = gliders[index];
+    const WorldPosition own = PositionOf(glider);
+    const float toPattern = static_cast<float>(host::GetDistanceBetween(&own, &AirfieldReference::patternPoint));
+    Manoeuvre manoeuvre{};
+    if (glider.onFinal != 0 || toPattern < kFinalApproachDistance) {
+        const Attitude toward = host::GetAttitudeToward(&own, &AirfieldReference::aimPoint);
+        glider.glidePitch = static_cast<float>(toward.pitch);
+        manoeuvre.heading = toward.heading;
+        manoeuvre.duration = kFinalApproachHold;
+        glider.onFinal = 1;
+    } else {
+        manoeuvre.heading = BearingFrom(own, AirfieldReference::patternPoint);
+        manoeuvre.duration = kPatternHold;
+    }
+    manoeuvre.side = static_cast<double>(AirfieldReference::patternSide);
+    return manoeuvre;
+}
+
+}  // namespace thermix

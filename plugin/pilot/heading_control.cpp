@@ -1,0 +1,94 @@
+// Steering a released glider onto its manoeuvre's heading by fixed steps per
+// frame: bank into the turn, roll out inside the window, settle.
+#include <numbers>
+
+#include "fleet/glider_roster.h"
+#include "pilot/pilot_record.h"
+#include "shell/host_services.h"
+
+namespace thermix {
+namespace {
+
+constexpr double kHeadingTolerance = 0.17453292519943295;  // 10 degrees
+constexpr float kTurnBankLimit = 0.7853982f;               // 45 degrees
+constexpr double kSettleBank = 0.04363323129985824;        // 2.5 degrees
+constexpr double kBankStep = 0.02;
+constexpr double kHeadingStepBase = 0.004;
+constexpr double kBankToHeadingDivisor = 200.0;
+constexpr double kFullCircle = 2.0 * std::numbers::pi;
+
+Attitude& GliderAttitude(const PilotRecord& pilot) { return GliderRoster::gliders[pilot.index].attitude; }
+
+// The heading moves first, from the bank as it was on entry.
+void StepHeadingDecreasing(Attitude& attitude) {
+    attitude.heading -= attitude.bank / kBankToHeadingDivisor + kHeadingStepBase;
+    if (attitude.heading < 0.0) attitude.heading += kFullCircle;
+}
+
+void StepHeadingIncreasing(Attitude& attitude) {
+    attitude.heading += kHeadingStepBase - attitude.bank / kBankToHeadingDivisor;
+    if (attitude.heading >= kFullCircle) attitude.heading -= kFullCircle;
+}
+
+}  // namespace
+
+bool WithinHeadingTolerance(double heading, double target, double tolerance) {
+    if (target >= tolerance) return target - tolerance < heading && heading < target + tolerance;
+    return heading > host::WrapAngle(static_cast<float>(target - tolerance)) || heading < target + tolerance;
+}
+
+void PilotRecord::TurnDecreasing(float bankLimit) {
+    Attitude& attitude = GliderAttitude(*this);
+    StepHeadingDecreasing(attitude);
+    if (attitude.bank < static_cast<double>(bankLimit)) attitude.bank += kBankStep;
+}
+
+void PilotRecord::TurnIncreasing(float bankLimit) {
+    Attitude& attitude = GliderAttitude(*this);
+    StepHeadingIncreasing(attitude);
+    if (attitude.bank > -static_cast<double>(bankLimit)) attitude.bank -= kBankStep;
+}
+
+void PilotRecord::RollOutDecreasing() {
+    mayTurn = 0;
+    Attitude& attitude = GliderAttitude(*this);
+    StepHeadingDecreasing(attitude);
+    attitude.bank -= kBankStep;
+}
+
+void PilotRecord::RollOutIncreasing() {
+    mayTurn = 0;
+    Attitude& attitude = GliderAttitude(*this);
+    StepHeadingIncreasing(attitude);
+    attitude.bank += kBankStep;
+}
+
+bool PilotRecord::SteerToHeading(double target, std::int32_t side) {
+    Attitude& attitude = GliderAttitude(*this);
+    const bool outsideWindow = !WithinHeadingTolerance(attitude.heading, target, kHeadingTolerance);
+    if (side != 0) {
+        if (outsideWindow && mayTurn != 0) {
+            TurnDecreasing(kTurnBankLimit);
+            return false;
+        }
+        if (attitude.bank > kSettleBank) {
+            RollOutDecreasing();
+            return false;
+        }
+    } else {
+        if (outsideWindow && mayTurn != 0) {
+            TurnIncreasing(kTurnBankLimit);
+            return false;
+        }
+        if (attitude.bank < -kSettleBank) {
+            RollOutIncreasing();
+            return false;
+        }
+    }
+    attitude.bank = 0.0;
+    attitude.heading = target;
+    mayTurn = 1;
+    return true;
+}
+
+}  // namespace thermix

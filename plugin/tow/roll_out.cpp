@@ -1,0 +1,41 @@
+// A landed glider's ground roll: level, slowing by a fixed factor per frame,
+// swinging slowly off the runway heading, and stopping below 4.0.
+#include <cstdio>
+
+#include "fleet/tow_director.h"
+#include "shell/host_services.h"
+
+namespace thermix {
+namespace {
+
+constexpr double kDecayBase = 1.00625;
+constexpr std::int32_t kIndexStep = 1000;
+constexpr double kSwingScale = 0.008726646259971648;  // half a degree
+constexpr float kSwingStep = 0.25f;
+constexpr float kStopSpeed = 4.0f;
+constexpr double kRestBank = 0.11344640137963143;  // 6.5 degrees
+constexpr std::size_t kNoticeSize = 128;
+constexpr std::int32_t kNoticeDisplayTime = 10;
+
+}  // namespace
+
+void TowDirector::RollOutStep(std::int32_t index) {
+    GliderRecord& glider = gliders[index];
+    PilotRecord& pilot = pilots[index];
+    glider.attitude.pitch = 0.0;
+    const double divisor = static_cast<double>(index / kIndexStep) + kDecayBase;
+    glider.speed = static_cast<float>(static_cast<double>(glider.speed) / divisor);
+    glider.attitude.heading = static_cast<double>(pilot.swing) * kSwingScale + runwayHeading;
+    pilot.swing += kSwingStep;
+    if (glider.speed < kStopSpeed) {
+        glider.speed = 0.0f;
+        glider.attitude.bank = kRestBank;
+        pilot.rolling = 0;
+    }
+    glider.PushWithoutPosition();
+    char notice[kNoticeSize] = {};
+    std::snprintf(notice, sizeof notice, "%s %.2f", "STOPPED !", static_cast<double>(glider.speed));
+    host::DrawNoticeText(notice, kNoticeDisplayTime);
+}
+
+}  // namespace thermix
