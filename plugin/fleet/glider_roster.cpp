@@ -17,6 +17,7 @@ GliderRoster::GliderRoster() {
 }
 
 GliderRoster::~GliderRoster() {
+    if (gliders == nullptr) return;
     Free(gliders);
     gliders = nullptr;
 }
