@@ -21,8 +21,8 @@ void TowDirector::Configure(std::uint16_t count) {
     requestedCount = count;
     if (count != 0) PrepareAirfield();
     RebuildRoster();
-    // The glider on the hook is gone with the old roster.
-    hookFree = 1;
+    // The tow hook keeps its state: a new glider at the towed index is taken
+    // as the towed one.
     RebuildPilots();
 }
 
