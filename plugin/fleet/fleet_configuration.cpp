@@ -21,8 +21,7 @@ void TowDirector::Configure(std::uint16_t count) {
     requestedCount = count;
     if (count != 0) PrepareAirfield();
     RebuildRoster();
-    // The tow hook keeps its state: a new glider at the towed index is taken
-    // as the towed one.
+    hookFree = 1;  // the glider on the hook is gone with the old roster
     RebuildPilots();
 }
 
