@@ -2,7 +2,7 @@
 # Checks a 32-bit Windows DLL's PE tables as objdump reads them:
 #   check_pe_tables.sh exports OBJDUMP DLL NAME...    the DLL exports exactly NAME...
 #                                                     (by these names, undecorated)
-#   check_pe_tables.sh imports OBJDUMP DLL SYSDLL...  every DLL it imports is one of SYSDLL...
+#   check_pe_tables.sh imports OBJDUMP DLL ALLOWED... every DLL it imports is one of ALLOWED...
 #                                                     (compared without regard to case)
 set -euo pipefail
 
@@ -49,7 +49,7 @@ imports)
     status=0
     for name in "${imported[@]}"; do
         if [[ $allowed != *" $(tr '[:lower:]' '[:upper:]' <<<"$name") "* ]]; then
-            echo "FAIL: $dll imports $name, which is not a system DLL" >&2
+            echo "FAIL: $dll imports $name, which is not one of: $*" >&2
             status=1
         fi
     done

@@ -1,0 +1,124 @@
+// The pinned clock on Windows and the rewriting of import tables that
+// routes a module's time() to it (pinned_time_windows.h).
+#include "pinned_time_windows.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pinned_time.h"
+
+namespace thermix::test {
+namespace {
+
+std::atomic<bool> pinned{false};
+std::atomic<std::int64_t> pinnedSeconds{0};
+
+// Seconds since 1970-01-01 00:00:00 UTC from the system clock, which counts
+// 100 ns steps since 1601-01-01.
+std::int64_t RealClockSeconds() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+    constexpr std::uint64_t kTicksFrom1601To1970 = 116444736000000000ULL;
+    constexpr std::uint64_t kTicksPerSecond = 10000000ULL;
+    return static_cast<std::int64_t>((ticks - kTicksFrom1601To1970) / kTicksPerSecond);
+}
+
+std::int64_t ClockSeconds() { return pinned ? pinnedSeconds.load() : RealClockSeconds(); }
+
+// The runtime's time (the same as _time32, a 32-bit count) and _time64.
+extern "C" __time32_t __cdecl PinnedTime32(__time32_t* out) {
+    const auto seconds = static_cast<__time32_t>(ClockSeconds());
+    if (out != nullptr) *out = seconds;
+    return seconds;
+}
+
+extern "C" __time64_t __cdecl PinnedTime64(__time64_t* out) {
+    const __time64_t seconds = ClockSeconds();
+    if (out != nullptr) *out = seconds;
+    return seconds;
+}
+
+ULONG_PTR ReplacementFor(const char* importName) {
+    if (std::strcmp(importName, "time") == 0 || std::strcmp(importName, "_time32") == 0) {
+        return reinterpret_cast<ULONG_PTR>(&PinnedTime32);
+    }
+    if (std::strcmp(importName, "_time64") == 0) return reinterpret_cast<ULONG_PTR>(&PinnedTime64);
+    return 0;
+}
+
+bool Overwrite(ULONG_PTR& slot, ULONG_PTR value, std::string& error) {
+    DWORD protection = 0;
+    if (VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection) == 0) {
+        error = "cannot make an import table entry writable (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    slot = value;
+    VirtualProtect(&slot, sizeof slot, protection, &protection);
+    return true;
+}
+
+// The test executable's own imports follow the pinned clock too, from the
+// first pin on.
+void RedirectExecutableOnce() {
+    static const bool redirected = [] {
+        std::string error;
+        if (RedirectCalendarTime(GetModuleHandleA(nullptr), error)) return true;
+        std::fprintf(stderr, "cannot pin the test executable's calendar time: %s\n", error.c_str());
+        std::abort();
+    }();
+    static_cast<void>(redirected);
+}
+
+}  // namespace
+
+bool RedirectCalendarTime(HMODULE module, std::string& error) {
+    auto* const base = reinterpret_cast<const unsigned char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) {
+        error = "the module has no DOS header";
+        return false;
+    }
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) {
+        error = "the module has no PE header";
+        return false;
+    }
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.Size == 0) return true;
+
+    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name != 0; ++library) {
+        if (_stricmp(reinterpret_cast<const char*>(base + library->Name), "msvcrt.dll") != 0) continue;
+        // The lookup table keeps the imported names; the address table, bound
+        // by the loader, holds what the module's code calls through.
+        const DWORD lookupTable = library->OriginalFirstThunk != 0 ? library->OriginalFirstThunk : library->FirstThunk;
+        const auto* lookup = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookupTable);
+        auto* bound = reinterpret_cast<IMAGE_THUNK_DATA*>(const_cast<unsigned char*>(base) + library->FirstThunk);
+        for (; lookup->u1.AddressOfData != 0; ++lookup, ++bound) {
+            if (IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)) continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + lookup->u1.AddressOfData);
+            const ULONG_PTR replacement = ReplacementFor(reinterpret_cast<const char*>(byName->Name));
+            if (replacement != 0 && !Overwrite(bound->u1.Function, replacement, error)) return false;
+        }
+    }
+    return true;
+}
+
+void PinCalendarTime(std::time_t seconds) {
+    RedirectExecutableOnce();
+    pinnedSeconds = static_cast<std::int64_t>(seconds);
+    pinned = true;
+}
+
+void UnpinCalendarTime() { pinned = false; }
+
+std::optional<std::time_t> PinnedCalendarTime() {
+    if (!pinned) return std::nullopt;
+    return static_cast<std::time_t>(pinnedSeconds.load());
+}
+
+}  // namespace thermix::test
