@@ -1,0 +1,146 @@
+#include "common/toml_reader.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace simhost {
+
+void DocumentProblems::Add(const toml::node* at, const std::string& message) {
+    AddAtLine(at != nullptr ? at->source().begin.line : 0, message);
+}
+
+void DocumentProblems::AddAtLine(std::uint32_t line, const std::string& message) {
+    if (line == 0) {
+        messages_.push_back(fmt::format("{}: {}", source_, message));
+    } else {
+        messages_.push_back(fmt::format("{}:{}: {}", source_, line, message));
+    }
+}
+
+void DocumentProblems::ThrowIfAny() const {
+    if (messages_.empty()) return;
+    std::string all;
+    for (const std::string& message : messages_) {
+        if (!all.empty()) all += '\n';
+        all += message;
+    }
+    throw DocumentError(all);
+}
+
+namespace {
+
+DocumentError SyntaxError(const toml::parse_error& error, const std::string& sourceName) {
+    return DocumentError(fmt::format("{}:{}: {}", sourceName, error.source().begin.line, error.description()));
+}
+
+}  // namespace
+
+toml::table ParseTomlFile(const std::string& path) {
+    try {
+        return toml::parse_file(path);
+    } catch (const toml::parse_error& error) {
+        if (error.source().begin.line == 0) throw DocumentError(fmt::format("{}: {}", path, error.description()));
+        throw SyntaxError(error, path);
+    }
+}
+
+toml::table ParseTomlText(std::string_view text, const std::string& sourceName) {
+    try {
+        return toml::parse(text, sourceName);
+    } catch (const toml::parse_error& error) {
+        throw SyntaxError(error, sourceName);
+    }
+}
+
+TableReader::TableReader(const toml::table& table, std::string context, DocumentProblems& problems)
+    : table_(table), context_(std::move(context)), problems_(problems) {}
+
+const toml::node* TableReader::At(std::string_view key) const { return table_.get(key); }
+
+bool TableReader::Has(std::string_view key) const { return At(key) != nullptr; }
+
+std::optional<double> TableReader::Number(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_number()) {
+        Problem(key, "must be a number");
+        return std::nullopt;
+    }
+    return node->value<double>();
+}
+
+std::optional<std::int64_t> TableReader::Integer(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_integer()) {
+        Problem(key, "must be a whole number");
+        return std::nullopt;
+    }
+    return node->value<std::int64_t>();
+}
+
+std::optional<std::string> TableReader::String(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_string()) {
+        Problem(key, "must be a text in quotes");
+        return std::nullopt;
+    }
+    return node->value<std::string>();
+}
+
+std::optional<bool> TableReader::Boolean(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_boolean()) {
+        Problem(key, "must be true or false");
+        return std::nullopt;
+    }
+    return node->value<bool>();
+}
+
+const toml::table* TableReader::Table(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return nullptr;
+    if (!node->is_table()) {
+        Problem(key, "must be a table");
+        return nullptr;
+    }
+    return node->as_table();
+}
+
+const toml::array* TableReader::Array(std::string_view key) {
+    const toml::node* node = At(key);
+    if (node == nullptr) return nullptr;
+    if (!node->is_array()) {
+        Problem(key, "must be a list");
+        return nullptr;
+    }
+    return node->as_array();
+}
+
+void TableReader::Require(std::string_view key) {
+    if (!Has(key)) problems_.Add(&table_, fmt::format("{}: missing '{}'", context_, key));
+}
+
+void TableReader::RejectUnknownKeys(std::initializer_list<std::string_view> allowed) {
+    for (const auto& [key, node] : table_) {
+        const std::string_view name = key.str();
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+            std::string known;
+            for (std::string_view candidate : allowed) {
+                if (!known.empty()) known += ", ";
+                known += candidate;
+            }
+            problems_.Add(&node, fmt::format("{}: unknown key '{}' (known: {})", context_, name, known));
+        }
+    }
+}
+
+void TableReader::Problem(std::string_view key, const std::string& message) {
+    const toml::node* node = At(key);
+    problems_.Add(node != nullptr ? node : &table_, fmt::format("{}: '{}' {}", context_, key, message));
+}
+
+}  // namespace simhost

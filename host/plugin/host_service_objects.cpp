@@ -1,0 +1,205 @@
+// Objects, positions and the questions the plug-in asks about the world.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "common/toml_reader.h"
+#include "plugin/host_service_impl.h"
+#include "world/kinematics.h"
+#include "world/model_file.h"
+
+namespace simhost {
+namespace {
+
+std::int32_t StatusOf(const SimObject& object) {
+    if (!object.onGround) return 0;
+    return object.speed == 0.0 ? 2 : 1;
+}
+
+}  // namespace
+
+void* HostServiceImpl::CreateSimObject(const char* modelFile, std::int32_t referenceNumber) {
+    const char* name = Text(modelFile, "CreateSimObject");
+    if (name == nullptr) return nullptr;
+    if (referenceNumber != referenceNumber_) {
+        monitor_.Warn(fmt::format("CreateSimObject with reference number {}, the plug-in's is {}", referenceNumber,
+                                  referenceNumber_));
+    }
+    ObjectModel model;
+    try {
+        model = LoadObjectModel(world_.Data().Resolve(name).string());
+    } catch (const std::exception& error) {
+        timeline_.Event(EventKind::kObject, fmt::format("no object from \"{}\": {}", name, error.what()));
+        return nullptr;
+    }
+    HostObjectBlock* block = nullptr;
+    SimObject& object = world_.Objects().CreateModelObject(block);
+    object.modelFile = name;
+    object.typeName = model.typeName;
+    object.sizeFactor = model.sizeFactor;
+    object.colour = model.colour;
+    object.position = world_.Home().reference;
+    SettleOnTerrain(object, world_.Ground());
+    timeline_.Event(EventKind::kObject,
+                    fmt::format("object {} created from {} ({}, size {:.2f}, colour {})", object.id, name,
+                                model.typeName, model.sizeFactor, model.colour));
+    return block;
+}
+
+void HostServiceImpl::DestroySimObject(void* hostObject) {
+    const SimObject* object = world_.Objects().FindByBlock(hostObject);
+    if (object == nullptr) {
+        monitor_.Misuse(fmt::format("DestroySimObject of {}, which is no live object", hostObject));
+        return;
+    }
+    const std::string description = fmt::format("object {} ({}) destroyed", object->id,
+                                                object->name.empty() ? object->modelFile : object->name);
+    world_.Objects().Destroy(hostObject);
+    timeline_.Event(EventKind::kObject, description);
+}
+
+std::int32_t HostServiceImpl::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
+    if (!Present(near, "FindAirportNear", "position") || !Present(out, "FindAirportNear", "record")) return 0;
+    const Airfield* airfield = world_.Airfields().Nearest(*near, world_.AirportSearchRangeFeet());
+    if (airfield == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    const std::string title = airfield->ident + " " + airfield->name;
+    std::memcpy(out->reserved0, title.c_str(), std::min(title.size(), sizeof out->reserved0 - 1));
+    out->firstRunway = world_.RunwayRecordsOf(*airfield);
+    if (extra != nullptr) *extra = static_cast<std::int32_t>(airfield->runways.size());
+    return 1;
+}
+
+void HostServiceImpl::GetUserVehicle(HostRef* out) {
+    if (Present(out, "GetUserVehicle", "record")) world_.Objects().FillUserReference(out);
+}
+
+void HostServiceImpl::GetObjectPosition(HostRef* reference, WorldPosition* out) {
+    SimObject* object = Resolve(reference, "GetObjectPosition");
+    if (object != nullptr && Present(out, "GetObjectPosition", "output")) *out = object->position;
+}
+
+void HostServiceImpl::SetObjectPosition(HostRef* reference, const WorldPosition* position) {
+    SimObject* object = Resolve(reference, "SetObjectPosition");
+    if (object == nullptr || !Present(position, "SetObjectPosition", "position")) return;
+    object->position = *position;
+    object->lastPlacedFrame = world_.Clock().Frame();
+    SettleOnTerrain(*object, world_.Ground());
+}
+
+void HostServiceImpl::GetObjectAttitude(HostRef* reference, Attitude* out) {
+    SimObject* object = Resolve(reference, "GetObjectAttitude");
+    if (object != nullptr && Present(out, "GetObjectAttitude", "output")) *out = object->attitude;
+}
+
+void HostServiceImpl::SetObjectAttitude(HostRef* reference, const Attitude* attitude) {
+    SimObject* object = Resolve(reference, "SetObjectAttitude");
+    if (object != nullptr && Present(attitude, "SetObjectAttitude", "attitude")) object->attitude = *attitude;
+}
+
+void HostServiceImpl::SetObjectSpeed(HostRef* reference, const float* speed) {
+    SimObject* object = Resolve(reference, "SetObjectSpeed");
+    if (object != nullptr && Present(speed, "SetObjectSpeed", "speed")) object->speed = *speed;
+}
+
+void HostServiceImpl::GetObjectTypeName(HostRef* reference, char* buffer, std::int32_t size) {
+    SimObject* object = Resolve(reference, "GetObjectTypeName");
+    if (object == nullptr || !Present(buffer, "GetObjectTypeName", "buffer")) return;
+    if (size <= 0) {
+        monitor_.Misuse(fmt::format("GetObjectTypeName with a buffer of {} bytes", size));
+        return;
+    }
+    const std::size_t length = std::min(object->typeName.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buffer, object->typeName.data(), length);
+    buffer[length] = '\0';
+}
+
+void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {
+    SimObject* object = Resolve(reference, "SetObjectName");
+    const char* text = Text(name, "SetObjectName");
+    if (object == nullptr || text == nullptr || object->name == text) return;
+    object->name = text;
+    timeline_.Event(EventKind::kObject, fmt::format("object {} named {}", object->id, object->name));
+}
+
+void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, const char* label) {
+    SimObject* object = Resolve(reference, "SetObjectIdentity");
+    const char* nameText = Text(name, "SetObjectIdentity");
+    const char* labelText = Text(label, "SetObjectIdentity");
+    if (object == nullptr || nameText == nullptr || labelText == nullptr) return;
+    if (object->name == nameText && object->label == labelText) return;
+    object->name = nameText;
+    object->label = labelText;
+    timeline_.Event(EventKind::kObject,
+                    fmt::format("object {} known as {}, labelled \"{}\"", object->id, object->name, object->label));
+}
+
+void HostServiceImpl::GetObjectHeightAboveGround(HostRef* reference, float* out) {
+    SimObject* object = Resolve(reference, "GetObjectHeightAboveGround");
+    if (object == nullptr || !Present(out, "GetObjectHeightAboveGround", "output")) return;
+    *out = object->onGround ? 0.0f : static_cast<float>(object->heightAboveGround);
+}
+
+void HostServiceImpl::GetObjectSizeFactor(HostRef* reference, float* out) {
+    SimObject* object = Resolve(reference, "GetObjectSizeFactor");
+    if (object != nullptr && Present(out, "GetObjectSizeFactor", "output")) *out = object->sizeFactor;
+}
+
+void HostServiceImpl::GetObjectStatus(HostRef* reference, std::int32_t* out) {
+    SimObject* object = Resolve(reference, "GetObjectStatus");
+    if (object == nullptr || !Present(out, "GetObjectStatus", "output")) return;
+    *out = object->kind == ObjectKind::kUserAircraft ? world_.Tow().Status() : StatusOf(*object);
+}
+
+void HostServiceImpl::ActivateSimObject(HostRef* reference) {
+    SimObject* object = Resolve(reference, "ActivateSimObject");
+    if (object == nullptr || object->active) return;
+    object->active = true;
+    timeline_.Event(EventKind::kObject, fmt::format("object {} activated", object->id));
+}
+
+double HostServiceImpl::GetGroundElevation(const WorldPosition* position) {
+    if (!Present(position, "GetGroundElevation", "position")) return world_.Ground().FieldElevation();
+    return world_.Ground().ElevationAt(*position);
+}
+
+void HostServiceImpl::GetUserFlightInfo(FlightInfoRecord* out) {
+    if (!Present(out, "GetUserFlightInfo", "record")) return;
+    std::memset(out, 0, sizeof *out);
+    const double degrees = RadiansToDegrees(world_.Objects().UserAircraft().attitude.heading);
+    out->angleDegrees = static_cast<std::int32_t>(std::lround(degrees)) % 360;
+}
+
+double HostServiceImpl::WrapHeading(float radians) { return WrapTwoPi(radians); }
+
+double HostServiceImpl::WrapAngle(float radians) { return WrapTwoPi(radians); }
+
+double HostServiceImpl::GetDistanceBetween(const WorldPosition* a, const WorldPosition* b) {
+    if (!Present(a, "GetDistanceBetween", "position") || !Present(b, "GetDistanceBetween", "position")) return 0.0;
+    return HorizontalDistanceFeet(*a, *b);
+}
+
+Attitude HostServiceImpl::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
+    if (!Present(from, "GetAttitudeToward", "position") || !Present(to, "GetAttitudeToward", "position")) return {};
+    return Attitude{InclinationRadians(*from, *to), BearingRadians(*from, *to), 0.0};
+}
+
+TimeOfDayRecord HostServiceImpl::GetSimTimeOfDay() { return world_.Clock().TimeOfDayRecord(); }
+
+void HostServiceImpl::GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out) {
+    const char* text = Text(name, "GetDistanceToNamedObject");
+    if (text == nullptr || !Present(from, "GetDistanceToNamedObject", "position") ||
+        !Present(out, "GetDistanceToNamedObject", "output")) {
+        return;
+    }
+    const SimObject* object = world_.Objects().FindByName(text);
+    if (object == nullptr) {
+        monitor_.Warn(fmt::format("GetDistanceToNamedObject: no object is named \"{}\"", text));
+        return;
+    }
+    *out = static_cast<float>(HorizontalDistanceFeet(*from, object->position));
+}
+
+}  // namespace simhost

@@ -1,0 +1,51 @@
+#include "plugin/plugin_library.h"
+
+#include <dlfcn.h>
+
+#include <fmt/format.h>
+
+namespace simhost {
+namespace {
+
+template <class Entry>
+Entry Resolve(void* handle, const char* name, const std::filesystem::path& path) {
+    dlerror();
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr) {
+        throw PluginLoadError(fmt::format("{} is not a plug-in: it does not export {}", path.string(), name));
+    }
+    return reinterpret_cast<Entry>(symbol);
+}
+
+}  // namespace
+
+std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw PluginLoadError(fmt::format("plug-in library {} not found", path.string()));
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), dlerror()));
+    }
+    std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
+    PluginEntries& entries = library->entries_;
+    entries.getSdkVersion = Resolve<thermix::GetSdkVersionEntry>(handle, thermix::exports::kGetSdkVersion, path);
+    entries.initPrivate = Resolve<thermix::InitPrivateEntry>(handle, thermix::exports::kInitPrivate, path);
+    entries.getReferenceNumber =
+        Resolve<thermix::GetReferenceNumberEntry>(handle, thermix::exports::kGetReferenceNumber, path);
+    entries.init = Resolve<thermix::InitEntry>(handle, thermix::exports::kInit, path);
+    entries.kill = Resolve<thermix::KillEntry>(handle, thermix::exports::kKill, path);
+    const std::int32_t version = entries.getSdkVersion();
+    if (version != thermix::kSdkVersion) {
+        throw PluginLoadError(fmt::format("{} is built for SDK version {}; this host speaks version {}", path.string(),
+                                          version, thermix::kSdkVersion));
+    }
+    return library;
+}
+
+PluginLibrary::PluginLibrary(std::filesystem::path path, void* handle) : path_(std::move(path)), handle_(handle) {}
+
+PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+
+}  // namespace simhost

@@ -1,0 +1,47 @@
+// Loading the plug-in library and resolving its five exports.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "thermix/plugin_abi.h"
+
+namespace simhost {
+
+// The library could not be used as a plug-in; the message says why.
+class PluginLoadError : public std::runtime_error {
+public:
+    explicit PluginLoadError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct PluginEntries {
+    thermix::GetSdkVersionEntry getSdkVersion = nullptr;
+    thermix::InitPrivateEntry initPrivate = nullptr;
+    thermix::GetReferenceNumberEntry getReferenceNumber = nullptr;
+    thermix::InitEntry init = nullptr;
+    thermix::KillEntry kill = nullptr;
+};
+
+class PluginLibrary {
+public:
+    // Opens the library, resolves the exports by their plain names and
+    // checks the SDK version; throws PluginLoadError.
+    static std::unique_ptr<PluginLibrary> Open(const std::filesystem::path& path);
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    const PluginEntries& Entries() const { return entries_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    PluginLibrary(std::filesystem::path path, void* handle);
+
+    std::filesystem::path path_;
+    void* handle_;
+    PluginEntries entries_;
+};
+
+}  // namespace simhost

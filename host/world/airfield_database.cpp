@@ -1,0 +1,119 @@
+#include "world/airfield_database.h"
+
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "common/toml_reader.h"
+
+namespace simhost {
+namespace {
+
+RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation,
+                  DocumentProblems& problems) {
+    TableReader reader(table, context, problems);
+    reader.RejectUnknownKeys({"end", "heading_deg", "north", "east"});
+    for (const char* key : {"end", "heading_deg", "north", "east"}) reader.Require(key);
+    RunwayEnd end;
+    end.name = reader.String("end").value_or("");
+    end.headingDegrees = reader.Number("heading_deg").value_or(0.0);
+    end.threshold = {reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0), elevation};
+    return end;
+}
+
+Runway ReadRunway(const toml::table& table, const std::string& context, double elevation,
+                  DocumentProblems& problems) {
+    TableReader reader(table, context, problems);
+    reader.RejectUnknownKeys({"name", "kind", "first", "second"});
+    for (const char* key : {"name", "kind", "first", "second"}) reader.Require(key);
+    Runway runway;
+    runway.name = reader.String("name").value_or("");
+    runway.kindCode = static_cast<std::int32_t>(reader.Integer("kind").value_or(0));
+    if (const toml::table* first = reader.Table("first")) {
+        runway.first = ReadEnd(*first, context + ".first", elevation, problems);
+    }
+    if (const toml::table* second = reader.Table("second")) {
+        runway.second = ReadEnd(*second, context + ".second", elevation, problems);
+    }
+    return runway;
+}
+
+Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
+    TableReader reader(table, "airfield", problems);
+    reader.RejectUnknownKeys({"ident", "name", "north", "east", "elevation_ft", "aim_ft", "strip_half_width_ft",
+                              "strip_overrun_ft", "runway"});
+    for (const char* key : {"ident", "north", "east", "elevation_ft"}) reader.Require(key);
+    Airfield airfield;
+    airfield.ident = reader.String("ident").value_or("");
+    airfield.name = reader.String("name").value_or(airfield.ident);
+    airfield.reference = {reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0),
+                          reader.Number("elevation_ft").value_or(0.0)};
+    airfield.aimDistanceFeet = reader.Number("aim_ft").value_or(airfield.aimDistanceFeet);
+    airfield.stripHalfWidthFeet = reader.Number("strip_half_width_ft").value_or(airfield.stripHalfWidthFeet);
+    airfield.stripOverrunFeet = reader.Number("strip_overrun_ft").value_or(airfield.stripOverrunFeet);
+    if (const toml::array* runways = reader.Array("runway")) {
+        for (const toml::node& node : *runways) {
+            if (!node.is_table()) {
+                problems.Add(&node, "airfield.runway: each runway must be a table");
+                continue;
+            }
+            airfield.runways.push_back(ReadRunway(*node.as_table(), "airfield.runway", airfield.Elevation(),
+                                                  problems));
+        }
+    }
+    return airfield;
+}
+
+}  // namespace
+
+AirfieldDatabase::AirfieldDatabase() { LoadText(EmbeddedAirfieldText(), "embedded airfield"); }
+
+void AirfieldDatabase::LoadFile(const std::string& path) { Load(ParseTomlFile(path), path); }
+
+void AirfieldDatabase::LoadText(std::string_view text, const std::string& sourceName) {
+    Load(ParseTomlText(text, sourceName), sourceName);
+}
+
+void AirfieldDatabase::Load(const toml::table& document, const std::string& sourceName) {
+    DocumentProblems problems(sourceName);
+    TableReader reader(document, "database", problems);
+    reader.RejectUnknownKeys({"airfield"});
+    std::vector<Airfield> loaded;
+    if (const toml::array* airfields = reader.Array("airfield")) {
+        for (const toml::node& node : *airfields) {
+            if (!node.is_table()) {
+                problems.Add(&node, "each airfield must be a table");
+                continue;
+            }
+            Airfield airfield = ReadAirfield(*node.as_table(), problems);
+            if (Find(airfield.ident) != nullptr) {
+                problems.Add(&node, fmt::format("airfield '{}' is already known", airfield.ident));
+            }
+            loaded.push_back(std::move(airfield));
+        }
+    }
+    problems.ThrowIfAny();
+    for (Airfield& airfield : loaded) airfields_.push_back(std::move(airfield));
+}
+
+const Airfield* AirfieldDatabase::Find(const std::string& ident) const {
+    for (const Airfield& airfield : airfields_) {
+        if (airfield.ident == ident) return &airfield;
+    }
+    return nullptr;
+}
+
+const Airfield* AirfieldDatabase::Nearest(const WorldPosition& position, double rangeFeet) const {
+    const Airfield* nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (const Airfield& airfield : airfields_) {
+        const double distance = HorizontalDistanceFeet(position, airfield.reference);
+        if (distance <= rangeFeet && distance < nearestDistance) {
+            nearest = &airfield;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace simhost

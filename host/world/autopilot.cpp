@@ -1,0 +1,235 @@
+#include "world/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace simhost {
+namespace {
+
+constexpr double kFinalFixFeet = 9000.0;       // final approach fix before the threshold
+constexpr double kPatternHeightFeet = 1000.0;  // height on the way to the fix
+constexpr double kTouchdownBeyondFeet = 800.0;  // aim point of the tow aircraft
+constexpr double kGlidePathRadians = 4.0 * kPi / 180.0;
+constexpr double kGlidePathGain = 0.25;          // 1/s
+constexpr double kInterceptFeet = 1200.0;        // lateral guidance on final
+constexpr double kMaxInterceptRadians = 0.6;
+constexpr double kFlareHeightFeet = 20.0;
+constexpr double kFlareSinkRate = 2.0;  // ft/s
+constexpr double kMaxSinkRate = 20.0;   // ft/s on final
+constexpr double kParkedWithinFeet = 3.0;
+
+double FeetPerSecond(double feetPerMinute) { return feetPerMinute / 60.0; }
+
+}  // namespace
+
+Autopilot::Autopilot(TowAircraft& aircraft, const Airfield& airfield) : aircraft_(aircraft), airfield_(airfield) {}
+
+void Autopilot::Fly(std::vector<AutopilotLeg> legs) {
+    for (const AutopilotLeg& leg : legs) {
+        if (const auto* land = std::get_if<LandLeg>(&leg)) EndNamed(land->runwayEnd);
+        if (const auto* taxi = std::get_if<TaxiLeg>(&leg)) EndNamed(taxi->runwayEnd);
+    }
+    legs_.assign(legs.begin(), legs.end());
+    phase_ = Phase::kStart;
+}
+
+void Autopilot::Step(double seconds) {
+    if (legs_.empty()) {
+        if (aircraft_.Status() == 0) {
+            KeepLevel(seconds);
+        } else {
+            KeepStill(seconds);
+        }
+    } else {
+        if (phase_ == Phase::kStart) {
+            legTime_ = 0.0;
+            heldAltitude_ = aircraft_.Object().position.altitude;
+            heldHeading_ = aircraft_.Object().attitude.heading;
+            if (listener_) listener_(DescribeLeg(legs_.front()));
+        }
+        legTime_ += seconds;
+        if (StepLeg(legs_.front(), seconds)) {
+            legs_.pop_front();
+            phase_ = Phase::kStart;
+        }
+    }
+    aircraft_.Move(seconds);
+}
+
+bool Autopilot::StepLeg(AutopilotLeg& leg, double seconds) {
+    return std::visit(
+        [this, seconds](auto& current) -> bool {
+            using Leg = std::decay_t<decltype(current)>;
+            if constexpr (std::is_same_v<Leg, HoldLeg>) return Hold(current, seconds);
+            if constexpr (std::is_same_v<Leg, TakeoffLeg>) return Takeoff(current, seconds);
+            if constexpr (std::is_same_v<Leg, AltitudeLeg>) return ChangeAltitude(current, seconds);
+            if constexpr (std::is_same_v<Leg, TurnLeg>) return Turn(current, seconds);
+            if constexpr (std::is_same_v<Leg, FlyToLeg>) return FlyTo(current, seconds);
+            if constexpr (std::is_same_v<Leg, LandLeg>) return Land(current, seconds);
+            if constexpr (std::is_same_v<Leg, TaxiLeg>) return Taxi(current, seconds);
+        },
+        leg);
+}
+
+void Autopilot::KeepStill(double seconds) {
+    aircraft_.ChangeSpeedToward(0.0, aircraft_.Performance().brakingDeceleration, seconds);
+}
+
+void Autopilot::KeepLevel(double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    aircraft_.TurnToward(aircraft_.Object().attitude.heading, TurnSide::kShortest, seconds);
+    aircraft_.ChangeSpeedToward(performance.cruiseSpeed, performance.airAcceleration, seconds);
+    aircraft_.CommandVerticalSpeed(0.0, seconds);
+}
+
+bool Autopilot::Hold(const HoldLeg& leg, double seconds) {
+    if (aircraft_.Status() == 0) {
+        aircraft_.TurnToward(heldHeading_, TurnSide::kShortest, seconds);
+        aircraft_.ChangeSpeedToward(aircraft_.Performance().cruiseSpeed, aircraft_.Performance().airAcceleration,
+                                    seconds);
+        aircraft_.HoldAltitude(heldAltitude_, FeetPerSecond(aircraft_.Performance().climbRateFpm),
+                               FeetPerSecond(aircraft_.Performance().descentRateFpm), seconds);
+    } else {
+        KeepStill(seconds);
+    }
+    return leg.seconds > 0.0 && legTime_ >= leg.seconds;
+}
+
+bool Autopilot::Takeoff(const TakeoffLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    const double load = aircraft_.LoadFactor();
+    if (phase_ == Phase::kStart) phase_ = Phase::kGroundRoll;
+    if (phase_ == Phase::kGroundRoll) {
+        aircraft_.ChangeSpeedToward(performance.climbSpeed, performance.groundAcceleration * load, seconds);
+        if (aircraft_.Object().speed >= performance.rotateSpeed) {
+            aircraft_.LiftOff();
+            phase_ = Phase::kClimb;
+        }
+        return false;
+    }
+    aircraft_.ChangeSpeedToward(performance.climbSpeed, performance.airAcceleration * load, seconds);
+    aircraft_.CommandVerticalSpeed(FeetPerSecond(performance.climbRateFpm) * load, seconds);
+    return aircraft_.HeightAboveField() >= leg.heightFeet;
+}
+
+bool Autopilot::ChangeAltitude(const AltitudeLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    const double target = aircraft_.Ground().FieldElevation() + leg.heightFeet;
+    const bool climbing = target > aircraft_.Object().position.altitude;
+    aircraft_.ChangeSpeedToward(climbing ? performance.climbSpeed : performance.cruiseSpeed,
+                                performance.airAcceleration * aircraft_.LoadFactor(), seconds);
+    const bool onHeading = !leg.headingDegrees ||
+                           aircraft_.TurnToward(DegreesToRadians(*leg.headingDegrees), leg.side, seconds);
+    if (!leg.headingDegrees) aircraft_.TurnToward(heldHeading_, TurnSide::kShortest, seconds);
+    const double rate = FeetPerSecond(leg.rateFpm);
+    const bool atAltitude = aircraft_.HoldAltitude(target, rate * aircraft_.LoadFactor(), rate, seconds);
+    return onHeading && atAltitude;
+}
+
+bool Autopilot::Turn(const TurnLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    aircraft_.HoldAltitude(heldAltitude_, FeetPerSecond(performance.climbRateFpm),
+                           FeetPerSecond(performance.descentRateFpm), seconds);
+    return aircraft_.TurnToward(DegreesToRadians(leg.headingDegrees), leg.side, seconds);
+}
+
+bool Autopilot::FlyTo(const FlyToLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    const WorldPosition target{leg.north, leg.east, 0.0};
+    aircraft_.TurnToward(BearingRadians(aircraft_.Object().position, target), TurnSide::kShortest, seconds);
+    aircraft_.ChangeSpeedToward(performance.cruiseSpeed, performance.airAcceleration, seconds);
+    const double altitude =
+        leg.heightFeet ? aircraft_.Ground().FieldElevation() + *leg.heightFeet : heldAltitude_;
+    const double rate = FeetPerSecond(leg.rateFpm);
+    aircraft_.HoldAltitude(altitude, rate * aircraft_.LoadFactor(), rate, seconds);
+    return Reached(target, 600.0);
+}
+
+bool Autopilot::Land(const LandLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    const RunwayEnd& end = EndNamed(leg.runwayEnd);
+    const double heading = DegreesToRadians(end.headingDegrees);
+    const WorldPosition fix = OffsetFeet(end.threshold, heading, -kFinalFixFeet);
+    const WorldPosition aim = OffsetFeet(end.threshold, heading, kTouchdownBeyondFeet);
+    SimObject& object = aircraft_.Object();
+    if (phase_ == Phase::kStart) phase_ = aircraft_.Status() == 0 ? Phase::kToFix : Phase::kRollOut;
+
+    if (phase_ == Phase::kToFix) {
+        aircraft_.TurnToward(BearingRadians(object.position, fix), TurnSide::kShortest, seconds);
+        aircraft_.ChangeSpeedToward(performance.approachSpeed, performance.airAcceleration, seconds);
+        aircraft_.HoldAltitude(aircraft_.Ground().FieldElevation() + kPatternHeightFeet,
+                               FeetPerSecond(performance.climbRateFpm), FeetPerSecond(performance.descentRateFpm),
+                               seconds);
+        if (Reached(fix, 1500.0)) phase_ = Phase::kFinal;
+        return false;
+    }
+    if (phase_ == Phase::kFinal || phase_ == Phase::kFlare) {
+        const double northFeet = (object.position.first - aim.first) * kFeetPerArcSecond;
+        const double eastFeet = (object.position.second - aim.second) * kFeetPerArcSecond;
+        const double toGo = -(northFeet * std::cos(heading) + eastFeet * std::sin(heading));
+        const double rightOfCentreline = -northFeet * std::sin(heading) + eastFeet * std::cos(heading);
+        const double correction =
+            std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians, kMaxInterceptRadians);
+        aircraft_.TurnToward(heading - correction, TurnSide::kShortest, seconds);
+        const double height = object.heightAboveGround;
+        if (phase_ == Phase::kFinal && (height < kFlareHeightFeet || toGo < 0.0)) phase_ = Phase::kFlare;
+        if (phase_ == Phase::kFinal) {
+            const double pathAltitude = aim.altitude + std::max(toGo, 0.0) * std::tan(kGlidePathRadians);
+            const double sink = object.speed * std::tan(kGlidePathRadians);
+            aircraft_.CommandVerticalSpeed(
+                std::clamp(-sink + (pathAltitude - object.position.altitude) * kGlidePathGain, -kMaxSinkRate, 8.0),
+                seconds);
+            aircraft_.ChangeSpeedToward(performance.approachSpeed, performance.airAcceleration, seconds);
+        } else {
+            aircraft_.CommandVerticalSpeed(-kFlareSinkRate, seconds);
+            aircraft_.ChangeSpeedToward(performance.touchdownSpeed, performance.airAcceleration, seconds);
+        }
+        if (aircraft_.Status() != 0) phase_ = Phase::kRollOut;
+        return false;
+    }
+    aircraft_.TurnToward(heading, TurnSide::kShortest, seconds);
+    aircraft_.ChangeSpeedToward(performance.taxiSpeed, performance.brakingDeceleration, seconds);
+    return object.speed <= performance.taxiSpeed;
+}
+
+bool Autopilot::Taxi(const TaxiLeg& leg, double seconds) {
+    const AircraftPerformance& performance = aircraft_.Performance();
+    const RunwayEnd& end = EndNamed(leg.runwayEnd);
+    const double heading = DegreesToRadians(end.headingDegrees);
+    const WorldPosition spot = OffsetFeet(end.threshold, heading, leg.alongFeet);
+    SimObject& object = aircraft_.Object();
+    if (phase_ == Phase::kStart) phase_ = Phase::kMove;
+    if (phase_ == Phase::kMove) {
+        const double distance = HorizontalDistanceFeet(object.position, spot);
+        const double bearing = BearingRadians(object.position, spot);
+        const bool facingSpot = std::abs(HeadingDifference(object.attitude.heading, bearing)) < 0.5;
+        aircraft_.TurnToward(bearing, TurnSide::kShortest, seconds);
+        const double wanted = std::min(facingSpot ? performance.taxiSpeed : 5.0, 1.0 + distance * 0.5);
+        aircraft_.ChangeSpeedToward(wanted, performance.brakingDeceleration, seconds);
+        if (distance <= kParkedWithinFeet || (distance < 10.0 && !facingSpot)) {
+            object.position.first = spot.first;
+            object.position.second = spot.second;
+            object.speed = 0.0;
+            phase_ = Phase::kAlign;
+        }
+        return false;
+    }
+    return aircraft_.TurnToward(heading, TurnSide::kShortest, seconds);
+}
+
+bool Autopilot::Reached(const WorldPosition& point, double withinFeet) const {
+    const SimObject& object = aircraft_.Object();
+    const double distance = HorizontalDistanceFeet(object.position, point);
+    if (distance <= withinFeet) return true;
+    const double offBearing = std::abs(HeadingDifference(object.attitude.heading, BearingRadians(object.position, point)));
+    return offBearing > kPi / 2.0 && distance < 3.0 * aircraft_.TurnRadiusFeet();
+}
+
+const RunwayEnd& Autopilot::EndNamed(const std::string& name) const {
+    const RunwayEnd* end = airfield_.FindEnd(name);
+    if (end == nullptr) throw std::invalid_argument("airfield " + airfield_.ident + " has no runway end " + name);
+    return *end;
+}
+
+}  // namespace simhost

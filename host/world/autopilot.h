@@ -1,0 +1,58 @@
+// The tow aircraft's scripted autopilot: flies a list of legs in order.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "world/airfield.h"
+#include "world/autopilot_legs.h"
+#include "world/tow_aircraft.h"
+
+namespace simhost {
+
+class Autopilot {
+public:
+    using LegListener = std::function<void(const std::string& description)>;
+
+    Autopilot(TowAircraft& aircraft, const Airfield& airfield);
+
+    // Replaces whatever is being flown with these legs.
+    void Fly(std::vector<AutopilotLeg> legs);
+    // True when every leg is done.
+    bool Idle() const { return legs_.empty(); }
+    // Called with a description whenever a leg begins.
+    void OnLegStart(LegListener listener) { listener_ = std::move(listener); }
+
+    // One frame of flight.
+    void Step(double seconds);
+
+private:
+    enum class Phase { kStart, kGroundRoll, kClimb, kToFix, kFinal, kFlare, kRollOut, kMove, kAlign };
+
+    bool StepLeg(AutopilotLeg& leg, double seconds);
+    bool Hold(const HoldLeg& leg, double seconds);
+    bool Takeoff(const TakeoffLeg& leg, double seconds);
+    bool ChangeAltitude(const AltitudeLeg& leg, double seconds);
+    bool Turn(const TurnLeg& leg, double seconds);
+    bool FlyTo(const FlyToLeg& leg, double seconds);
+    bool Land(const LandLeg& leg, double seconds);
+    bool Taxi(const TaxiLeg& leg, double seconds);
+    void KeepStill(double seconds);
+    void KeepLevel(double seconds);
+    // True when the point is reached or has been passed within a turn's reach.
+    bool Reached(const WorldPosition& point, double withinFeet) const;
+    const RunwayEnd& EndNamed(const std::string& name) const;
+
+    TowAircraft& aircraft_;
+    const Airfield& airfield_;
+    std::deque<AutopilotLeg> legs_;
+    LegListener listener_;
+    Phase phase_ = Phase::kStart;
+    double legTime_ = 0.0;
+    double heldAltitude_ = 0.0;
+    double heldHeading_ = 0.0;
+};
+
+}  // namespace simhost

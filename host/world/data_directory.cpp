@@ -1,0 +1,33 @@
+#include "world/data_directory.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace simhost {
+
+std::optional<std::string> RefusedFileName(std::string_view name) {
+    if (name.empty()) return "is empty";
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
+        return "contains a path separator";
+    }
+    if (name.find("..") != std::string_view::npos) return "contains \"..\"";
+    return std::nullopt;
+}
+
+DataDirectory::DataDirectory(std::filesystem::path root, std::set<std::string> withheld)
+    : root_(std::move(root)), withheld_(std::move(withheld)) {}
+
+std::filesystem::path DataDirectory::Resolve(std::string_view name) const {
+    if (const auto reason = RefusedFileName(name)) {
+        throw std::invalid_argument(fmt::format("file name \"{}\" refused: it {}", name, *reason));
+    }
+    std::filesystem::path path = root_ / std::string(name);
+    if (withheld_.count(std::string(name)) != 0 || !std::filesystem::is_regular_file(path)) {
+        throw std::runtime_error(fmt::format("{} not found", path.string()));
+    }
+    return path;
+}
+
+}  // namespace simhost

@@ -1,0 +1,43 @@
+#include "world/geometry.h"
+
+#include <cmath>
+
+namespace simhost {
+
+double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
+
+double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
+
+double WrapTwoPi(double radians) {
+    double wrapped = std::fmod(radians, kTwoPi);
+    if (wrapped < 0.0) wrapped += kTwoPi;
+    // A tiny negative remainder plus 2π rounds to exactly 2π.
+    if (wrapped >= kTwoPi) wrapped = 0.0;
+    return wrapped;
+}
+
+double HeadingDifference(double current, double target) {
+    double difference = WrapTwoPi(target - current);
+    if (difference > kPi) difference -= kTwoPi;
+    return difference;
+}
+
+double HorizontalDistanceFeet(const WorldPosition& a, const WorldPosition& b) {
+    return std::hypot(b.first - a.first, b.second - a.second) * kFeetPerArcSecond;
+}
+
+double BearingRadians(const WorldPosition& from, const WorldPosition& to) {
+    return WrapTwoPi(std::atan2(to.second - from.second, to.first - from.first));
+}
+
+double InclinationRadians(const WorldPosition& from, const WorldPosition& to) {
+    return std::atan2(from.altitude - to.altitude, HorizontalDistanceFeet(from, to));
+}
+
+WorldPosition OffsetFeet(const WorldPosition& position, double heading, double feet) {
+    const double arcSeconds = feet / kFeetPerArcSecond;
+    return {position.first + arcSeconds * std::cos(heading), position.second + arcSeconds * std::sin(heading),
+            position.altitude};
+}
+
+}  // namespace simhost

@@ -1,0 +1,39 @@
+// The flat local plane the host's world lives on: north and east in
+// arc-seconds around the airfield, altitude in feet above sea level.
+#pragma once
+
+#include "thermix/records.h"
+
+namespace simhost {
+
+using thermix::Attitude;
+using thermix::WorldPosition;
+
+inline constexpr double kFeetPerArcSecond = 101.27;
+inline constexpr double kFeetPerNauticalMile = 6076.12;
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kTwoPi = 2.0 * kPi;
+
+double DegreesToRadians(double degrees);
+double RadiansToDegrees(double radians);
+
+// The same angle in [0, 2π).
+double WrapTwoPi(double radians);
+
+// The signed difference target − current brought into (−π, π].
+double HeadingDifference(double current, double target);
+
+// Horizontal distance in feet; the altitudes are ignored.
+double HorizontalDistanceFeet(const WorldPosition& a, const WorldPosition& b);
+
+// Bearing from `from` to `to`, radians clockwise from north in [0, 2π).
+double BearingRadians(const WorldPosition& from, const WorldPosition& to);
+
+// Inclination of the line from `from` to `to`: positive when `to` is lower,
+// in the sense of a nose-down pitch.
+double InclinationRadians(const WorldPosition& from, const WorldPosition& to);
+
+// `position` moved `feet` along `heading` on the horizontal plane.
+WorldPosition OffsetFeet(const WorldPosition& position, double heading, double feet);
+
+}  // namespace simhost

@@ -1,0 +1,20 @@
+// How the host moves objects between frames.
+#pragma once
+
+#include "world/sim_object.h"
+#include "world/terrain.h"
+
+namespace simhost {
+
+// Moves the object for `seconds` along its heading and pitch at its speed:
+// horizontal speed × cos pitch, descent speed × sin pitch (pitch is positive
+// nose-down). It never goes below the ground; an object on the ground that
+// does not climb follows the ground.
+void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain);
+
+// Puts an object that is at or below the ground onto it (altitude = ground
+// elevation, height above ground exactly 0.0), and refreshes the height of
+// one that is above it.
+void SettleOnTerrain(SimObject& object, const Terrain& terrain);
+
+}  // namespace simhost

@@ -1,0 +1,94 @@
+#include "world/object_registry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "thermix/tags.h"
+
+namespace simhost {
+namespace {
+
+constexpr thermix::Tag kUserRecordTag = thermix::MakeTag("USER");
+constexpr thermix::Tag kObjectRecordTag = thermix::MakeTag("SOBJ");
+constexpr std::uint32_t kCheckSalt = 0x5EEDF00Du;
+constexpr std::size_t kRememberedUserRecords = 64;
+
+thermix::UserVehicleRef ReferenceRecord(thermix::Tag tag, std::uint32_t id) {
+    return thermix::UserVehicleRef{{tag, id, tag ^ id ^ kCheckSalt}};
+}
+
+bool SameRecord(const thermix::UserVehicleRef& a, const thermix::UserVehicleRef& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+ObjectRegistry::ObjectRegistry() : user_(std::make_unique<SimObject>()) {
+    user_->id = 1;
+    user_->kind = ObjectKind::kUserAircraft;
+}
+
+SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
+    auto entry = std::make_unique<Entry>();
+    entry->object.id = nextId_++;
+    entry->block.ref = ReferenceRecord(kObjectRecordTag, entry->object.id);
+    block = &entry->block;
+    entries_.push_back(std::move(entry));
+    return entries_.back()->object;
+}
+
+SimObject* ObjectRegistry::FindByBlock(const void* block) {
+    for (const auto& entry : entries_) {
+        if (&entry->block == block) return &entry->object;
+    }
+    return nullptr;
+}
+
+bool ObjectRegistry::Destroy(const void* block) {
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [block](const auto& entry) { return &entry->block == block; });
+    if (found == entries_.end()) return false;
+    entries_.erase(found);
+    return true;
+}
+
+void ObjectRegistry::FillUserReference(thermix::HostRef* record) {
+    const thermix::UserVehicleRef reference = ReferenceRecord(kUserRecordTag, user_->id);
+    std::memcpy(record, &reference, sizeof reference);
+    if (std::find(userRecords_.begin(), userRecords_.end(), record) != userRecords_.end()) return;
+    if (userRecords_.size() == kRememberedUserRecords) userRecords_.erase(userRecords_.begin());
+    userRecords_.push_back(record);
+}
+
+SimObject* ObjectRegistry::Resolve(const thermix::HostRef* reference) {
+    if (reference == nullptr) return nullptr;
+    for (const auto& entry : entries_) {
+        if (static_cast<const void*>(&entry->block.ref) == reference) {
+            const bool intact = SameRecord(entry->block.ref, ReferenceRecord(kObjectRecordTag, entry->object.id));
+            return intact ? &entry->object : nullptr;
+        }
+    }
+    // Only an address this host filled before is read, so a stray pointer
+    // is never followed.
+    if (std::find(userRecords_.begin(), userRecords_.end(), reference) == userRecords_.end()) return nullptr;
+    thermix::UserVehicleRef content;
+    std::memcpy(&content, reference, sizeof content);
+    return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
+}
+
+SimObject* ObjectRegistry::FindByName(const char* name) {
+    if (*name == '\0') return nullptr;
+    for (const auto& entry : entries_) {
+        if (entry->object.name == name) return &entry->object;
+    }
+    return user_->name == name ? user_.get() : nullptr;
+}
+
+std::vector<SimObject*> ObjectRegistry::ModelObjects() {
+    std::vector<SimObject*> objects;
+    objects.reserve(entries_.size());
+    for (const auto& entry : entries_) objects.push_back(&entry->object);
+    return objects;
+}
+
+}  // namespace simhost

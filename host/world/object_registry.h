@@ -1,0 +1,68 @@
+// The live objects of the world and the references the plug-in holds to
+// them. A reference is only ever compared with the live set; one that names
+// no live object is never followed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "thermix/records.h"
+#include "world/sim_object.h"
+
+namespace simhost {
+
+// What CreateSimObject hands to the plug-in: the plug-in may write the
+// first word; the reference record lies 8 bytes in.
+struct HostObjectBlock {
+    std::uint32_t pluginWord;
+    std::uint32_t reserved;
+    thermix::UserVehicleRef ref;
+};
+static_assert(offsetof(HostObjectBlock, ref) == thermix::kHostObjectRefOffset);
+
+class ObjectRegistry {
+public:
+    ObjectRegistry();
+
+    // The user's aircraft always exists; its id is 1.
+    SimObject& UserAircraft() { return *user_; }
+    const SimObject& UserAircraft() const { return *user_; }
+
+    // A new model object and the block the plug-in gets for it.
+    SimObject& CreateModelObject(HostObjectBlock*& block);
+
+    // The object of a block CreateSimObject returned, or null.
+    SimObject* FindByBlock(const void* block);
+    // Destroys the object of a live block; false when the block is unknown.
+    bool Destroy(const void* block);
+
+    // Fills a record supplied by the plug-in with the user's reference.
+    void FillUserReference(thermix::HostRef* record);
+    // The object a reference names, or null when it names no live object.
+    SimObject* Resolve(const thermix::HostRef* reference);
+
+    SimObject* FindByName(const char* name);
+
+    // Live model objects, in creation order.
+    std::vector<SimObject*> ModelObjects();
+    template <class Visit>
+    void ForEachModelObject(Visit visit) {
+        for (const auto& entry : entries_) visit(entry->object);
+    }
+    std::size_t ModelObjectCount() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        HostObjectBlock block{};
+        SimObject object;
+    };
+
+    std::unique_ptr<SimObject> user_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // Addresses the plug-in asked to have filled with the user's reference.
+    std::vector<const void*> userRecords_;
+    std::uint32_t nextId_ = 2;
+};
+
+}  // namespace simhost

@@ -1,0 +1,35 @@
+// One object of the host's world: the user's aircraft or an object the
+// plug-in created from a model file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "world/geometry.h"
+
+namespace simhost {
+
+enum class ObjectKind { kUserAircraft, kModelObject };
+
+struct SimObject {
+    std::uint32_t id = 0;
+    ObjectKind kind = ObjectKind::kModelObject;
+    std::string name;      // the name the plug-in knows it by ("GLD1")
+    std::string label;     // the label shown with it
+    std::string typeName;  // GetObjectTypeName
+    std::string modelFile;
+    std::string colour;  // "#rrggbb"
+    float sizeFactor = 1.0f;
+
+    WorldPosition position{};
+    Attitude attitude{};  // pitch positive nose-down, heading clockwise from north, bank positive left wing down
+    double speed = 0.0;   // feet per second along the attitude
+    bool onGround = true;
+    double heightAboveGround = 0.0;  // exactly 0.0 while on the ground
+
+    bool active = false;  // takes part in the simulation (moved every frame)
+    std::optional<std::uint64_t> lastPlacedFrame;  // the last frame SetObjectPosition placed it
+};
+
+}  // namespace simhost

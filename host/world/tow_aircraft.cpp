@@ -1,0 +1,108 @@
+#include "world/tow_aircraft.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/kinematics.h"
+
+namespace simhost {
+namespace {
+
+constexpr double kGravity = 32.174;                  // ft/s²
+constexpr double kRollRate = 15.0 * kPi / 180.0;      // rad/s
+constexpr double kVerticalAcceleration = 4.0;         // ft/s²
+constexpr double kAltitudeGain = 0.2;                 // 1/s
+
+double StepToward(double value, double target, double maxStep) {
+    return value + std::clamp(target - value, -maxStep, maxStep);
+}
+
+double RemainingTurn(double heading, double target, TurnSide side) {
+    switch (side) {
+        case TurnSide::kLeft: return -WrapTwoPi(heading - target);
+        case TurnSide::kRight: return WrapTwoPi(target - heading);
+        case TurnSide::kShortest: break;
+    }
+    return HeadingDifference(heading, target);
+}
+
+}  // namespace
+
+TowAircraft::TowAircraft(SimObject& object, AircraftPerformance performance, const Terrain& terrain)
+    : object_(object), performance_(performance), terrain_(terrain) {
+    SettleOnTerrain(object_, terrain_);
+    airborne_ = !object_.onGround;
+}
+
+std::int32_t TowAircraft::Status() const {
+    if (airborne_) return 0;
+    return object_.speed == 0.0 ? 2 : 1;
+}
+
+void TowAircraft::SetBrake(double value) { brake_ = std::clamp(value, 0.0, 1.0); }
+
+double TowAircraft::LoadFactor() const { return std::max(0.0, 1.0 - performance_.lossPerBrakeUnit * brake_); }
+
+bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
+    const double remaining = RemainingTurn(object_.attitude.heading, heading, side);
+    const double rate = DegreesToRadians(airborne_ ? performance_.turnRateDegreesPerSecond
+                                                   : performance_.groundTurnRateDegreesPerSecond);
+    const double step = std::clamp(remaining, -rate * seconds, rate * seconds);
+    object_.attitude.heading = WrapTwoPi(object_.attitude.heading + step);
+    // Positive bank is left wing down: a left (decreasing) turn banks positive.
+    commandedBank_ = airborne_ ? -std::atan(object_.speed * (step / seconds) / kGravity) : 0.0;
+    if (std::abs(remaining) <= rate * seconds) {
+        object_.attitude.heading = WrapTwoPi(heading);
+        return true;
+    }
+    return false;
+}
+
+void TowAircraft::ChangeSpeedToward(double target, double rate, double seconds) {
+    object_.speed = std::max(0.0, StepToward(object_.speed, target, rate * seconds));
+}
+
+void TowAircraft::CommandVerticalSpeed(double feetPerSecond, double seconds) {
+    verticalSpeed_ = StepToward(verticalSpeed_, feetPerSecond, kVerticalAcceleration * seconds);
+}
+
+bool TowAircraft::HoldAltitude(double altitude, double climbRate, double descentRate, double seconds) {
+    const double error = altitude - object_.position.altitude;
+    CommandVerticalSpeed(std::clamp(error * kAltitudeGain, -descentRate, climbRate), seconds);
+    return std::abs(error) < 2.0;
+}
+
+void TowAircraft::LiftOff() { airborne_ = true; }
+
+void TowAircraft::Move(double seconds) {
+    if (!airborne_) {
+        verticalSpeed_ = 0.0;
+        commandedBank_ = 0.0;
+    }
+    object_.attitude.bank = StepToward(object_.attitude.bank, commandedBank_, kRollRate * seconds);
+    const double arcSeconds = object_.speed * seconds / kFeetPerArcSecond;
+    object_.position.first += arcSeconds * std::cos(object_.attitude.heading);
+    object_.position.second += arcSeconds * std::sin(object_.attitude.heading);
+    object_.position.altitude += verticalSpeed_ * seconds;
+    // Pitch is positive nose-down: a climb pitches negative.
+    object_.attitude.pitch = -std::atan2(verticalSpeed_, std::max(object_.speed, 1.0));
+    SettleOnTerrain(object_, terrain_);
+    if (object_.onGround) {
+        object_.attitude.pitch = 0.0;
+        if (airborne_ && verticalSpeed_ <= 0.0) {
+            airborne_ = false;
+            verticalSpeed_ = 0.0;
+        }
+    }
+    if (!airborne_) {
+        object_.position.altitude = terrain_.ElevationAt(object_.position);
+        object_.heightAboveGround = 0.0;
+        object_.onGround = true;
+    }
+}
+
+double TowAircraft::TurnRadiusFeet() const {
+    return object_.speed / DegreesToRadians(performance_.turnRateDegreesPerSecond);
+}
+
+}  // namespace simhost

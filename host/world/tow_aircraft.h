@@ -1,0 +1,59 @@
+// The user's aircraft, the tow aircraft: its state and the primitives the
+// autopilot flies it with. Speeds are feet per second over the ground.
+#pragma once
+
+#include <cstdint>
+
+#include "world/aircraft_performance.h"
+#include "world/autopilot_legs.h"
+#include "world/sim_object.h"
+#include "world/terrain.h"
+
+namespace simhost {
+
+class TowAircraft {
+public:
+    TowAircraft(SimObject& object, AircraftPerformance performance, const Terrain& terrain);
+
+    SimObject& Object() { return object_; }
+    const SimObject& Object() const { return object_; }
+    const AircraftPerformance& Performance() const { return performance_; }
+    const Terrain& Ground() const { return terrain_; }
+
+    // 2 on the ground at rest, 1 on the ground moving, 0 airborne.
+    std::int32_t Status() const;
+    double HeightAboveField() const { return object_.position.altitude - terrain_.FieldElevation(); }
+
+    // The brake value of the last brake message, 0 to 1.
+    void SetBrake(double value);
+    double Brake() const { return brake_; }
+    // 1 without load; less while a brake value is set.
+    double LoadFactor() const;
+
+    // Turns toward the heading by at most one frame's turn; true once on it.
+    bool TurnToward(double heading, TurnSide side, double seconds);
+    // Changes the speed toward `target` by at most `rate` × seconds.
+    void ChangeSpeedToward(double target, double rate, double seconds);
+    // Commands the vertical speed (ft/s) for the next Move.
+    void CommandVerticalSpeed(double feetPerSecond, double seconds);
+    // Climbs or descends toward an altitude, at most at the given rates.
+    // True once there.
+    bool HoldAltitude(double altitude, double climbRate, double descentRate, double seconds);
+    // Leaves the ground.
+    void LiftOff();
+    // Moves one frame and keeps the aircraft on or above the ground.
+    void Move(double seconds);
+    // The turn radius at the current speed, in feet.
+    double TurnRadiusFeet() const;
+
+private:
+    SimObject& object_;
+    AircraftPerformance performance_;
+    const Terrain& terrain_;
+    double verticalSpeed_ = 0.0;
+    double commandedBank_ = 0.0;
+    double brake_ = 0.0;
+    bool airborne_ = false;
+};
+
+}  // namespace simhost

@@ -1,0 +1,62 @@
+#include "world/world.h"
+
+#include <stdexcept>
+
+#include "world/kinematics.h"
+
+namespace simhost {
+namespace {
+
+const Airfield& RequireAirfield(const AirfieldDatabase& airfields, const std::string& ident) {
+    const Airfield* airfield = airfields.Find(ident);
+    if (airfield == nullptr) throw std::invalid_argument("unknown airfield '" + ident + "'");
+    return *airfield;
+}
+
+const RunwayEnd& StartEnd(const Airfield& airfield, const std::string& name) {
+    if (name.empty()) {
+        if (airfield.runways.empty()) throw std::invalid_argument("airfield " + airfield.ident + " has no runway");
+        return airfield.runways.front().first;
+    }
+    const RunwayEnd* end = airfield.FindEnd(name);
+    if (end == nullptr) throw std::invalid_argument("airfield " + airfield.ident + " has no runway end '" + name + "'");
+    return *end;
+}
+
+}  // namespace
+
+World::World(WorldSetup setup)
+    : setup_(std::move(setup)),
+      home_(&RequireAirfield(setup_.airfields, setup_.homeAirfield)),
+      terrain_(home_->Elevation(), setup_.hills),
+      clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
+      data_(setup_.dataDirectory, setup_.withheldFiles) {
+    SimObject& user = objects_.UserAircraft();
+    const RunwayEnd& start = StartEnd(*home_, setup_.user.startRunwayEnd);
+    const double heading = DegreesToRadians(start.headingDegrees);
+    user.typeName = setup_.user.typeName;
+    user.sizeFactor = setup_.user.sizeFactor;
+    user.colour = "#2a5bd7";
+    user.position = OffsetFeet(start.threshold, heading, setup_.user.startAlongFeet);
+    user.attitude = {0.0, heading, 0.0};
+    user.active = true;
+    tow_ = std::make_unique<TowAircraft>(user, setup_.user.performance, terrain_);
+    autopilot_ = std::make_unique<Autopilot>(*tow_, *home_);
+}
+
+thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {
+    auto& list = runwayRecords_[&airfield];
+    if (!list) list = std::make_unique<RunwayRecordList>(airfield);
+    return list->First();
+}
+
+void World::Step() {
+    const double seconds = 1.0 / clock_.FramesPerSecond();
+    autopilot_->Step(seconds);
+    objects_.ForEachModelObject([this, seconds](SimObject& object) {
+        if (object.active) MoveAlongAttitude(object, seconds, terrain_);
+    });
+    clock_.Advance();
+}
+
+}  // namespace simhost

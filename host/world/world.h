@@ -1,0 +1,82 @@
+// The host's world: the objects, the ground, the airfields, the clock and
+// the tow aircraft with its autopilot.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "world/aircraft_performance.h"
+#include "world/airfield_database.h"
+#include "world/autopilot.h"
+#include "world/data_directory.h"
+#include "world/object_registry.h"
+#include "world/runway_records.h"
+#include "world/sim_clock.h"
+#include "world/terrain.h"
+#include "world/tow_aircraft.h"
+
+namespace simhost {
+
+struct UserAircraftSetup {
+    std::string typeName = "ZI-19-REV";
+    float sizeFactor = 0.1f;
+    std::string startRunwayEnd;  // empty: the first end of the home airfield's first runway
+    double startAlongFeet = 0.0;  // from the threshold along the runway
+    AircraftPerformance performance;
+};
+
+struct WorldSetup {
+    double startTimeOfDay = 14.0 * 3600.0;
+    int framesPerSecond = 60;
+    AirfieldDatabase airfields;
+    std::string homeAirfield = kDefaultAirfieldIdent;
+    double airportSearchNauticalMiles = 10.0;
+    std::vector<Hill> hills;
+    std::filesystem::path dataDirectory;
+    std::set<std::string> withheldFiles;
+    UserAircraftSetup user;
+};
+
+class World {
+public:
+    // Throws std::invalid_argument for an unknown airfield or runway end.
+    explicit World(WorldSetup setup);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    ObjectRegistry& Objects() { return objects_; }
+    const Terrain& Ground() const { return terrain_; }
+    SimClock& Clock() { return clock_; }
+    const SimClock& Clock() const { return clock_; }
+    TowAircraft& Tow() { return *tow_; }
+    Autopilot& Pilot() { return *autopilot_; }
+    const Airfield& Home() const { return *home_; }
+    const AirfieldDatabase& Airfields() const { return setup_.airfields; }
+    const DataDirectory& Data() const { return data_; }
+    double AirportSearchRangeFeet() const { return setup_.airportSearchNauticalMiles * kFeetPerNauticalMile; }
+
+    // The runway list of an airfield in the plug-in's record layout; it
+    // lives as long as the world.
+    thermix::RunwayRecord* RunwayRecordsOf(const Airfield& airfield);
+
+    // One frame: the autopilot flies the tow aircraft, every active model
+    // object moves along its attitude, the clock advances.
+    void Step();
+
+private:
+    WorldSetup setup_;
+    const Airfield* home_;
+    Terrain terrain_;
+    SimClock clock_;
+    DataDirectory data_;
+    ObjectRegistry objects_;
+    std::unique_ptr<TowAircraft> tow_;
+    std::unique_ptr<Autopilot> autopilot_;
+    std::map<const Airfield*, std::unique_ptr<RunwayRecordList>> runwayRecords_;
+};
+
+}  // namespace simhost
