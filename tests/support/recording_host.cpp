@@ -325,7 +325,11 @@ void RecordingHost::RegisterPluginType(std::uint32_t registrationValue, Tag cate
 
 void RecordingHost::SendHostMessage(HostMessage* message) {
     Record("SendHostMessage", {RecordedArg::Message(message)});
-    if (message == nullptr) ADD_FAILURE() << "SendHostMessage: null message";
+    if (message == nullptr) {
+        ADD_FAILURE() << "SendHostMessage: null message";
+        return;
+    }
+    if (onHostMessage) onHostMessage(*message);
 }
 
 std::int32_t RecordingHost::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
@@ -394,9 +398,10 @@ void RecordingHost::GetObjectTypeName(HostRef* object, char* buffer, std::int32_
     Record("GetObjectTypeName", {RefArg(object), RecordedArg::Out(), RecordedArg::Int(size)});
     ObjectState* state = Resolve("GetObjectTypeName", object);
     if (state == nullptr || size <= 0) return;
-    const std::size_t length = std::min(state->typeName.size(), static_cast<std::size_t>(size) - 1);
+    const std::size_t room = static_cast<std::size_t>(size) - (state->typeNameTerminated ? 1 : 0);
+    const std::size_t length = std::min(state->typeName.size(), room);
     std::memcpy(buffer, state->typeName.data(), length);
-    buffer[length] = '\0';
+    if (state->typeNameTerminated) buffer[length] = '\0';
 }
 
 void RecordingHost::SetObjectName(HostRef* object, const char* name) {

@@ -46,6 +46,9 @@ struct ObjectState {
     float sizeFactor = 1.0f;
     std::int32_t status = 0;
     std::string typeName;       // GetObjectTypeName; a host object's default is its model file
+    // False: GetObjectTypeName writes the name's bytes (at most the buffer's
+    // size) and no terminator, as a host that fills the whole buffer does.
+    bool typeNameTerminated = true;
     std::string name;           // the last SetObjectName
     std::string identityName;   // the last SetObjectIdentity
     std::string identityLabel;
@@ -169,6 +172,9 @@ public:
     std::map<Tag, WindowState> windows;     // CreateWindowFromFile writes here
     std::map<std::pair<Tag, Tag>, std::vector<PopupLine>> popups;  // (window, popup)
     PopupSelection popupSelection;
+    // Runs inside SendHostMessage after the call is recorded, with the
+    // plug-in's own record: a host that writes into the message it is given.
+    std::function<void(HostMessage&)> onHostMessage;
 
     // Convenience for the common programming.
     void FailCreationOf(const std::string& modelFile) { uncreatableModels.insert(modelFile); }
