@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Sets everything up and runs all tests: installs the missing Debian packages,
+# then runs the stages below in order and stops at the first that fails.
+#
+# A stage is a line of STAGES: a function of this script and its arguments.
+# Adding one is a one-line change (plus a function if none fits yet).
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+JOBS=$(nproc)
+
+configure() { cmake --preset "$1"; }
+build() { cmake --build --preset "$1" -j "$JOBS"; }
+unit_tests() { ctest --preset "$1" -j "$JOBS"; }
+
+STAGES=(
+    "configure native"
+    "build native"
+    "unit_tests native"
+    "configure x86"
+    "build x86"
+    "unit_tests x86"
+)
+
+scripts/install-deps.sh
+
+summary=()
+print_summary() {
+    echo
+    echo "=== summary"
+    printf '  %s\n' "${summary[@]}"
+}
+
+for stage in "${STAGES[@]}"; do
+    echo
+    echo "=== stage: $stage"
+    started=$SECONDS
+    # In a subshell of its own, so `set -e` stops a stage at its first
+    # failing command.
+    set +e
+    # shellcheck disable=SC2086  # a stage is a function name and its words
+    (set -e; $stage)
+    status=$?
+    set -e
+    elapsed=$((SECONDS - started))
+    if [[ $status -ne 0 ]]; then
+        summary+=("FAILED  $stage (exit $status, ${elapsed}s)")
+        print_summary
+        echo
+        echo "test.sh: stage '$stage' failed with exit code $status; later stages were not run" >&2
+        exit 1
+    fi
+    summary+=("ok      $stage (${elapsed}s)")
+done
+
+print_summary
+echo
+echo "test.sh: all ${#STAGES[@]} stages passed"
