@@ -1,4 +1,4 @@
-// DLLInit's description record and hook record (Part 1.1).
+// DLLInit's description record and hook record.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The five entry points (Part 1.1): SDK version, reference number and the
+// The five entry points: SDK version, reference number and the
 // copy of the host's service table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

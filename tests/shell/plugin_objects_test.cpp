@@ -1,4 +1,4 @@
-// OnCreateObject and OnDestroyObject (Part 1.1).
+// OnCreateObject and OnDestroyObject.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

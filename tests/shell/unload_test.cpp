@@ -1,5 +1,5 @@
 // Each load starts from load-time statics: the library really leaves the
-// process when it is unloaded (Part 1.1, state and lifecycle).
+// process when it is unloaded.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
