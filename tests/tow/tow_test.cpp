@@ -1,0 +1,97 @@
+#include "tow_test.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace thermix::test {
+
+void TowTest::SetUp() {
+    PluginTest::SetUp();
+    if (HasFatalFailure()) return;
+    ProgramAirport({Runway{.kind = 4,
+                           .first = {30.0f, kThreshold},
+                           .second = {210.0f, kThreshold}}});
+    Host().wrapHeading = [](float) { return kRunwayHeading; };
+    ProgramGroundElevation(kFieldElevation);
+    RegisterKeys();
+    Host().ClearCalls();
+}
+
+void TowTest::SpawnGliders(int count) {
+    SelectGliders(count);
+    RunFrame();
+    Host().ClearCalls();
+}
+
+void TowTest::PressAttach() { EXPECT_EQ(PressCommandKey(tags::kAttachCommand), 1); }
+
+void TowTest::PressRelease() { EXPECT_EQ(PressCommandKey(tags::kDetachCommand), 1); }
+
+void TowTest::FlyAirborne() { ProgramUserVehicle(kAirbornePosition, kAirborneAttitude, 0); }
+
+void TowTest::LaunchNextGlider(int towFrames) {
+    PressAttach();
+    RunFrame();
+    RunFrames(towFrames);
+    PressRelease();
+    Host().ClearCalls();
+    RunFrame();
+    EXPECT_THAT(Host().Notices(), ::testing::Contains("GLIDER DETACHED")) << "the launch did not release";
+}
+
+std::vector<RecordedCall> TowTest::FrameCalls(float step) {
+    Host().ClearCalls();
+    RunFrame(step);
+    return Calls();
+}
+
+SimObject& TowTest::GliderObject(int index) {
+    const std::string name = "GLD" + std::to_string(index + 1);
+    SimObject* object = Host().LiveSimObjectNamed(name);
+    if (object == nullptr) {
+        ADD_FAILURE() << "no live host object named " << name;
+        static SimObject none;
+        return none;
+    }
+    return *object;
+}
+
+std::string TowTest::GliderRef(int index) { return "sim" + std::to_string(GliderObject(index).number); }
+
+std::vector<RecordedCall> TowTest::CallsOnGlider(const std::vector<RecordedCall>& calls, int index) {
+    const std::string ref = GliderRef(index);
+    std::vector<RecordedCall> selected;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(selected),
+                 [&](const RecordedCall& call) { return !call.args.empty() && call.args[0].text == ref; });
+    return selected;
+}
+
+std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> names;
+    for (const RecordedCall& call : calls) names.push_back(call.service);
+    return names;
+}
+
+std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : calls) texts.push_back(call.ToString());
+    return texts;
+}
+
+std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : calls) {
+        if (call.service == "DrawNoticeText") texts.push_back(call.TextAt(0));
+    }
+    return texts;
+}
+
+std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, const std::string& service) {
+    std::vector<RecordedCall> selected;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(selected),
+                 [&](const RecordedCall& call) { return call.service == service; });
+    return selected;
+}
+
+}  // namespace thermix::test
