@@ -18,6 +18,10 @@ constexpr double kFlareHeightFeet = 20.0;
 constexpr double kFlareSinkRate = 2.0;  // ft/s
 constexpr double kMaxSinkRate = 20.0;   // ft/s on final
 constexpr double kParkedWithinFeet = 3.0;
+constexpr double kPatternToleranceFeet = 200.0;
+constexpr double kGoAroundDecisionFeet = 1500.0;  // before the aim point
+constexpr double kGoAroundAboveFeet = 250.0;      // above the glide path
+constexpr double kGoAroundOffsetFeet = 600.0;     // beside the centreline
 
 double FeetPerSecond(double feetPerMinute) { return feetPerMinute / 60.0; }
 
@@ -31,6 +35,7 @@ void Autopilot::Fly(std::vector<AutopilotLeg> legs) {
         if (const auto* taxi = std::get_if<TaxiLeg>(&leg)) EndNamed(taxi->runwayEnd);
     }
     legs_.assign(legs.begin(), legs.end());
+    legStarted_ = false;
     phase_ = Phase::kStart;
 }
 
@@ -42,7 +47,8 @@ void Autopilot::Step(double seconds) {
             KeepStill(seconds);
         }
     } else {
-        if (phase_ == Phase::kStart) {
+        if (!legStarted_) {
+            legStarted_ = true;
             legTime_ = 0.0;
             heldAltitude_ = aircraft_.Object().position.altitude;
             heldHeading_ = aircraft_.Object().attitude.heading;
@@ -51,6 +57,7 @@ void Autopilot::Step(double seconds) {
         legTime_ += seconds;
         if (StepLeg(legs_.front(), seconds)) {
             legs_.pop_front();
+            legStarted_ = false;
             phase_ = Phase::kStart;
         }
     }
@@ -161,7 +168,8 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
         aircraft_.HoldAltitude(aircraft_.Ground().FieldElevation() + kPatternHeightFeet,
                                FeetPerSecond(performance.climbRateFpm), FeetPerSecond(performance.descentRateFpm),
                                seconds);
-        if (Reached(fix, 1500.0)) phase_ = Phase::kFinal;
+        const bool atPatternHeight = aircraft_.HeightAboveField() <= kPatternHeightFeet + kPatternToleranceFeet;
+        if (atPatternHeight && Reached(fix, 1500.0)) phase_ = Phase::kFinal;
         return false;
     }
     if (phase_ == Phase::kFinal || phase_ == Phase::kFlare) {
@@ -173,9 +181,16 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
             std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians, kMaxInterceptRadians);
         aircraft_.TurnToward(heading - correction, TurnSide::kShortest, seconds);
         const double height = object.heightAboveGround;
+        const double pathAltitude = aim.altitude + std::max(toGo, 0.0) * std::tan(kGlidePathRadians);
+        const bool unstable = object.position.altitude - pathAltitude > kGoAroundAboveFeet ||
+                              std::abs(rightOfCentreline) > kGoAroundOffsetFeet;
+        if (phase_ == Phase::kFinal && toGo < kGoAroundDecisionFeet && unstable) {
+            if (listener_) listener_("go around: not stable on final");
+            phase_ = Phase::kToFix;
+            return false;
+        }
         if (phase_ == Phase::kFinal && (height < kFlareHeightFeet || toGo < 0.0)) phase_ = Phase::kFlare;
         if (phase_ == Phase::kFinal) {
-            const double pathAltitude = aim.altitude + std::max(toGo, 0.0) * std::tan(kGlidePathRadians);
             const double sink = object.speed * std::tan(kGlidePathRadians);
             aircraft_.CommandVerticalSpeed(
                 std::clamp(-sink + (pathAltitude - object.position.altitude) * kGlidePathGain, -kMaxSinkRate, 8.0),

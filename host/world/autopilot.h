@@ -49,6 +49,7 @@ private:
     const Airfield& airfield_;
     std::deque<AutopilotLeg> legs_;
     LegListener listener_;
+    bool legStarted_ = false;
     Phase phase_ = Phase::kStart;
     double legTime_ = 0.0;
     double heldAltitude_ = 0.0;

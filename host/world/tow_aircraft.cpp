@@ -12,6 +12,7 @@ constexpr double kGravity = 32.174;                  // ft/s²
 constexpr double kRollRate = 15.0 * kPi / 180.0;      // rad/s
 constexpr double kVerticalAcceleration = 4.0;         // ft/s²
 constexpr double kAltitudeGain = 0.2;                 // 1/s
+constexpr double kLiftOffClimbRate = 2.0;             // ft/s as the wheels leave the ground
 
 double StepToward(double value, double target, double maxStep) {
     return value + std::clamp(target - value, -maxStep, maxStep);
@@ -72,7 +73,10 @@ bool TowAircraft::HoldAltitude(double altitude, double climbRate, double descent
     return std::abs(error) < 2.0;
 }
 
-void TowAircraft::LiftOff() { airborne_ = true; }
+void TowAircraft::LiftOff() {
+    airborne_ = true;
+    verticalSpeed_ = std::max(verticalSpeed_, kLiftOffClimbRate);
+}
 
 void TowAircraft::Move(double seconds) {
     if (!airborne_) {

@@ -1,0 +1,45 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+namespace simhost {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
+    CLI::App app{
+        "simhost: a stand-in host flight simulator. It loads the thermix plug-in, flies a scenario headless "
+        "(menus, windows, keys and the tow aircraft's autopilot as the scenario says) and prints a timeline "
+        "and a summary of every glider's flight.",
+        "simhost"};
+    app.footer(
+        "With no SCENARIO it flies data/scenarios/default.toml: three gliders chosen in the options window, "
+        "each towed to about 2,000 ft above the field and released.\n"
+        "Exit status: 0 the run completed, 1 the run ended with an error, 2 bad command line, scenario or "
+        "data, 3 the plug-in library was refused.\n"
+        "Examples:\n"
+        "  simhost\n"
+        "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv");
+    app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
+    app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
+    app.add_option("--data", line.data, "Folder of window, model and airfield files (default: the project's data/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--calendar-time", line.calendarTime,
+                   "Pin the calendar time the plug-in sees (seconds since 1970), for a reproducible run");
+    app.add_option("--trace", line.trace, "Write every object's pose per frame to this CSV file");
+    app.add_option("--trace-every", line.traceEvery, "Trace only every N-th frame")->check(CLI::PositiveNumber);
+    app.add_flag("--strict", line.strict,
+                 "End the run with an error at the first misuse of the host contract (unknown service slot, "
+                 "bad object reference, unterminated text)");
+    app.add_flag("-q,--quiet", line.quiet, "Print no timeline and no progress, only the summary");
+    app.add_flag("-v,--verbose", line.verbose, "Show every notice instead of the first and last of each run");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace simhost

@@ -1,0 +1,14 @@
+// Where simhost finds the plug-in library and the data folder when the
+// command line does not say: beside the executable, in the build tree, or
+// in the source tree it was built from.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace simhost {
+
+std::optional<std::filesystem::path> FindDataDirectory();
+std::optional<std::filesystem::path> FindBuiltPlugin();
+
+}  // namespace simhost

@@ -1,0 +1,87 @@
+// simhost: loads the plug-in and flies a scenario.
+#include <cstdio>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "app/calendar_time.h"
+#include "app/command_line.h"
+#include "app/default_paths.h"
+#include "common/toml_reader.h"
+#include "output/console.h"
+#include "output/summary_table.h"
+#include "plugin/plugin_library.h"
+#include "scenario/runner.h"
+#include "scenario/scenario_parser.h"
+
+namespace {
+
+constexpr int kRunFailed = 1;
+constexpr int kBadInput = 2;
+constexpr int kPluginRefused = 3;
+
+int Fail(int status, const std::string& message) {
+    std::fflush(stdout);
+    fmt::print(stderr, "simhost: {}\n", message);
+    return status;
+}
+
+void PrintSummary(const simhost::RunReport& report, const simhost::Scenario& scenario, simhost::Console& console) {
+    console.WriteLine("");
+    console.WriteLine(fmt::format("Summary: {:.0f} s flown in {} frames, {}.", report.simulatedSeconds, report.frames,
+                                  report.endReason));
+    for (const std::string& line : simhost::SummaryTable(report.gliders, scenario.startTimeOfDay)) {
+        console.WriteLine(line);
+    }
+    if (report.gliders.empty()) console.WriteLine("(no glider was created)");
+    console.Flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    simhost::CommandLine line;
+    if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
+    if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
+
+    simhost::RunOptions options;
+    const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
+    if (!data) return Fail(kBadInput, "no data folder found; name one with --data");
+    options.dataDirectory = *data;
+    const auto plugin = line.plugin.empty() ? simhost::FindBuiltPlugin() : std::filesystem::path(line.plugin);
+    if (!plugin) return Fail(kPluginRefused, "no built plug-in library found; name one with --plugin");
+    options.plugin = *plugin;
+    options.strict = line.strict;
+    options.everyNotice = line.verbose;
+    if (!line.trace.empty()) options.trace = line.trace;
+    options.traceEveryFrames = line.traceEvery;
+
+    const std::string scenarioFile =
+        line.scenario.empty() ? (options.dataDirectory / "scenarios" / "default.toml").string() : line.scenario;
+    simhost::Scenario scenario;
+    try {
+        scenario = simhost::LoadScenarioFile(scenarioFile);
+    } catch (const simhost::DocumentError& error) {
+        return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
+    }
+
+    simhost::Console console(stdout, !line.quiet);
+    simhost::RunReport report;
+    try {
+        report = simhost::RunScenario(scenario, options, line.quiet ? nullptr : &console);
+    } catch (const simhost::PluginLoadError& error) {
+        return Fail(kPluginRefused, fmt::format("plug-in refused: {}", error.what()));
+    } catch (const simhost::DocumentError& error) {
+        return Fail(kBadInput, error.what());
+    } catch (const std::exception& error) {
+        return Fail(kRunFailed, error.what());
+    }
+    PrintSummary(report, scenario, console);
+    if (!line.quiet) {
+        fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
+                   report.simulatedSeconds, report.wallSeconds,
+                   report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
+    }
+    if (!report.completed) return Fail(kRunFailed, report.error);
+    return 0;
+}

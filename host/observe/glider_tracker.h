@@ -1,0 +1,62 @@
+// Follows every object the plug-in created through its flight, from what
+// the host sees of it: parked, on the tow (placed at the rope's end behind
+// the tow aircraft), released (flying with a speed of its own), touched
+// down (on the ground after being airborne) and stopped (speed 0).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/timeline.h"
+#include "world/world.h"
+
+namespace simhost {
+
+enum class GliderPhase { kParked, kTowed, kFree, kLanded, kStopped };
+
+struct GliderHistory {
+    std::uint32_t objectId = 0;
+    std::string name;
+    std::string modelFile;
+    GliderPhase phase = GliderPhase::kParked;
+    std::uint64_t firstSeenFrame = 0;
+    bool destroyed = false;
+    bool airborne = false;  // has left the ground since its release
+    std::optional<double> attachTime;  // seconds since the start
+    std::optional<double> releaseTime;
+    std::optional<double> touchdownTime;
+    std::optional<double> stopTime;
+    double releaseHeightFeet = 0.0;  // above the field
+    WorldPosition touchdownPoint{};
+    WorldPosition stopPoint{};
+    double aimDistanceFeet = 0.0;
+    double rollOutFeet = 0.0;
+    bool stoppedOnField = false;
+};
+
+class GliderTracker {
+public:
+    GliderTracker(World& world, Timeline& timeline);
+
+    // Looks at every object after a frame.
+    void Observe();
+
+    int ReleasedCount() const;
+    int StoppedCount() const;
+    // True when at least one object lives and every live one has stopped.
+    bool AllStopped() const;
+    const std::vector<GliderHistory>& Histories() const { return histories_; }
+
+private:
+    GliderHistory& HistoryOf(const SimObject& object);
+    void Advance(GliderHistory& history, const SimObject& object);
+
+    World& world_;
+    Timeline& timeline_;
+    std::vector<GliderHistory> histories_;
+    std::vector<bool> seen_;
+};
+
+}  // namespace simhost

@@ -1,0 +1,42 @@
+// Flies a scenario with a plug-in: builds the world, starts the plug-in,
+// runs frames until every glider has stopped or the time limit, and stops.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observe/glider_tracker.h"
+#include "output/console.h"
+#include "scenario/scenario.h"
+
+namespace simhost {
+
+struct RunOptions {
+    std::filesystem::path plugin;
+    std::filesystem::path dataDirectory;
+    bool strict = false;
+    bool everyNotice = false;
+    std::optional<std::filesystem::path> trace;
+    int traceEveryFrames = 1;
+};
+
+struct RunReport {
+    bool completed = false;  // false: ended by an error
+    std::string error;
+    std::string endReason;
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    std::uint64_t frames = 0;
+    std::size_t misuses = 0;
+    std::size_t brakeMessages = 0;
+    std::vector<GliderHistory> gliders;
+};
+
+// Throws PluginLoadError when the library is refused, DocumentError for a
+// bad airfield database or scenario/airfield mismatch, std::runtime_error
+// for an unwritable trace. A null console runs without output.
+RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Console* console);
+
+}  // namespace simhost

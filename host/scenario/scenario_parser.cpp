@@ -1,0 +1,383 @@
+#include "scenario/scenario_parser.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "common/toml_reader.h"
+
+namespace simhost {
+namespace {
+
+class ScenarioReader {
+public:
+    ScenarioReader(const toml::table& document, const std::string& source)
+        : document_(document), problems_(source) {}
+
+    Scenario Read();
+
+private:
+    void ReadHeader(TableReader& root);
+    void ReadWorld(TableReader& root);
+    void ReadAircraft(TableReader& root);
+    void ReadPerformance(TableReader& aircraft);
+    void ReadPrograms(TableReader& root);
+    std::optional<AutopilotLeg> ReadLeg(const toml::table& table);
+    void ReadSteps(TableReader& root);
+    std::optional<Step> ReadStep(const toml::table& table);
+    std::optional<Condition> ReadCondition(TableReader& step);
+    std::optional<Action> ReadAction(TableReader& step);
+    std::optional<double> ReadTime(TableReader& reader, std::string_view key);
+    TurnSide ReadSide(TableReader& reader);
+    void Mention(TableReader& reader, std::string_view key, const std::string& end);
+
+    const toml::table& document_;
+    DocumentProblems problems_;
+    Scenario scenario_;
+};
+
+Scenario ScenarioReader::Read() {
+    TableReader root(document_, "scenario file", problems_);
+    root.RejectUnknownKeys({"scenario", "world", "aircraft", "programs", "step"});
+    scenario_.file = problems_.Source();
+    ReadHeader(root);
+    ReadWorld(root);
+    ReadAircraft(root);
+    ReadPrograms(root);
+    ReadSteps(root);
+    problems_.ThrowIfAny();
+    return scenario_;
+}
+
+void ScenarioReader::ReadHeader(TableReader& root) {
+    const toml::table* header = root.Table("scenario");
+    if (header == nullptr) return;
+    TableReader reader(*header, "[scenario]", problems_);
+    reader.RejectUnknownKeys({"name", "description"});
+    scenario_.name = reader.String("name").value_or("");
+    scenario_.description = reader.String("description").value_or("");
+}
+
+std::optional<double> ScenarioReader::ReadTime(TableReader& reader, std::string_view key) {
+    if (!reader.Has(key)) return std::nullopt;
+    if (reader.Node().get(key)->is_number()) return reader.Number(key);
+    const auto text = reader.String(key);
+    if (!text) return std::nullopt;
+    const auto seconds = ParseClockText(*text);
+    if (!seconds) reader.Problem(key, "must be a time such as \"14:05:00\" or a number of seconds");
+    return seconds;
+}
+
+void ScenarioReader::ReadWorld(TableReader& root) {
+    const toml::table* world = root.Table("world");
+    if (world == nullptr) return;
+    TableReader reader(*world, "[world]", problems_);
+    reader.RejectUnknownKeys({"start_time", "frame_rate", "time_limit", "airfield", "airport_search_nm",
+                              "end_when_gliders_stopped", "withheld_files", "hill"});
+    if (const auto start = ReadTime(reader, "start_time")) {
+        if (*start < 0.0 || *start >= 86400.0) reader.Problem("start_time", "must lie within the day");
+        scenario_.startTimeOfDay = *start;
+    }
+    if (const auto rate = reader.Integer("frame_rate")) {
+        if (*rate < 1 || *rate > 1000) reader.Problem("frame_rate", "must be 1 to 1000 frames per second");
+        scenario_.framesPerSecond = static_cast<int>(*rate);
+    }
+    if (const auto limit = ReadTime(reader, "time_limit")) {
+        if (*limit <= 0.0) reader.Problem("time_limit", "must be longer than 0 seconds");
+        scenario_.timeLimitSeconds = *limit;
+    }
+    scenario_.airfield = reader.String("airfield").value_or("");
+    scenario_.airportSearchNauticalMiles = reader.Number("airport_search_nm").value_or(10.0);
+    scenario_.endWhenGlidersStopped = reader.Boolean("end_when_gliders_stopped").value_or(true);
+    if (const toml::array* files = reader.Array("withheld_files")) {
+        for (const toml::node& file : *files) {
+            if (!file.is_string()) {
+                problems_.Add(&file, "[world]: each withheld file must be a text");
+                continue;
+            }
+            scenario_.withheldFiles.insert(*file.value<std::string>());
+        }
+    }
+    if (const toml::array* hills = reader.Array("hill")) {
+        for (const toml::node& node : *hills) {
+            if (!node.is_table()) {
+                problems_.Add(&node, "[[world.hill]] must be a table");
+                continue;
+            }
+            TableReader hill(*node.as_table(), "[[world.hill]]", problems_);
+            hill.RejectUnknownKeys({"north", "east", "radius_ft", "height_ft"});
+            for (const char* key : {"north", "east", "radius_ft", "height_ft"}) hill.Require(key);
+            Hill entry{hill.Number("north").value_or(0.0), hill.Number("east").value_or(0.0),
+                       hill.Number("radius_ft").value_or(0.0), hill.Number("height_ft").value_or(0.0)};
+            if (hill.Has("radius_ft") && !(entry.radiusFeet > 0.0)) hill.Problem("radius_ft", "must be greater than 0");
+            scenario_.hills.push_back(entry);
+        }
+    }
+}
+
+void ScenarioReader::ReadAircraft(TableReader& root) {
+    const toml::table* aircraft = root.Table("aircraft");
+    if (aircraft == nullptr) return;
+    TableReader reader(*aircraft, "[aircraft]", problems_);
+    reader.RejectUnknownKeys({"type", "size_factor", "start", "start_along_ft", "performance"});
+    scenario_.aircraftType = reader.String("type").value_or(scenario_.aircraftType);
+    if (const auto size = reader.Number("size_factor")) {
+        if (*size < 0.0) reader.Problem("size_factor", "must not be negative");
+        scenario_.sizeFactor = static_cast<float>(*size);
+    }
+    scenario_.startRunwayEnd = reader.String("start").value_or("");
+    if (!scenario_.startRunwayEnd.empty()) Mention(reader, "start", scenario_.startRunwayEnd);
+    scenario_.startAlongFeet = reader.Number("start_along_ft").value_or(0.0);
+    ReadPerformance(reader);
+}
+
+void ScenarioReader::ReadPerformance(TableReader& aircraft) {
+    const toml::table* table = aircraft.Table("performance");
+    if (table == nullptr) return;
+    TableReader reader(*table, "[aircraft.performance]", problems_);
+    AircraftPerformance& p = scenario_.performance;
+    const std::pair<const char*, double*> fields[] = {
+        {"rotate_speed_fts", &p.rotateSpeed},         {"climb_speed_fts", &p.climbSpeed},
+        {"cruise_speed_fts", &p.cruiseSpeed},         {"approach_speed_fts", &p.approachSpeed},
+        {"touchdown_speed_fts", &p.touchdownSpeed},   {"taxi_speed_fts", &p.taxiSpeed},
+        {"ground_acceleration", &p.groundAcceleration}, {"air_acceleration", &p.airAcceleration},
+        {"braking", &p.brakingDeceleration},          {"climb_rate_fpm", &p.climbRateFpm},
+        {"descent_rate_fpm", &p.descentRateFpm},      {"turn_rate_dps", &p.turnRateDegreesPerSecond},
+        {"ground_turn_rate_dps", &p.groundTurnRateDegreesPerSecond}, {"loss_per_brake_unit", &p.lossPerBrakeUnit}};
+    for (const auto& [key, node] : *table) {
+        bool known = false;
+        for (const auto& [name, field] : fields) {
+            if (key.str() != name) continue;
+            known = true;
+            const auto value = reader.Number(name);
+            if (value && !(*value > 0.0) && key.str() != "loss_per_brake_unit") {
+                reader.Problem(name, "must be greater than 0");
+            }
+            if (value) *field = *value;
+        }
+        if (!known) problems_.Add(&node, fmt::format("[aircraft.performance]: unknown key '{}'", key.str()));
+    }
+}
+
+TurnSide ScenarioReader::ReadSide(TableReader& reader) {
+    const std::string side = reader.String("turn").value_or("shortest");
+    if (side == "left") return TurnSide::kLeft;
+    if (side == "right") return TurnSide::kRight;
+    if (side != "shortest") reader.Problem("turn", "must be \"left\", \"right\" or \"shortest\"");
+    return TurnSide::kShortest;
+}
+
+void ScenarioReader::Mention(TableReader& reader, std::string_view key, const std::string& end) {
+    const toml::node* node = reader.Node().get(key);
+    scenario_.runwayEnds.push_back(
+        {end, node != nullptr ? node->source().begin.line : reader.Node().source().begin.line});
+}
+
+std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
+    TableReader reader(table, "autopilot leg", problems_);
+    reader.Require("leg");
+    const std::string kind = reader.String("leg").value_or("");
+    if (kind == "hold") {
+        reader.RejectUnknownKeys({"leg", "seconds"});
+        return HoldLeg{reader.Number("seconds").value_or(0.0)};
+    }
+    if (kind == "takeoff") {
+        reader.RejectUnknownKeys({"leg", "height_ft"});
+        return TakeoffLeg{reader.Number("height_ft").value_or(300.0)};
+    }
+    if (kind == "climb" || kind == "descend") {
+        reader.RejectUnknownKeys({"leg", "height_ft", "rate_fpm", "heading_deg", "turn"});
+        reader.Require("height_ft");
+        reader.Require("rate_fpm");
+        AltitudeLeg leg{reader.Number("height_ft").value_or(0.0), reader.Number("rate_fpm").value_or(1.0),
+                        reader.Number("heading_deg"), ReadSide(reader)};
+        if (!(leg.rateFpm > 0.0)) reader.Problem("rate_fpm", "must be greater than 0");
+        return leg;
+    }
+    if (kind == "turn") {
+        reader.RejectUnknownKeys({"leg", "heading_deg", "turn"});
+        reader.Require("heading_deg");
+        return TurnLeg{reader.Number("heading_deg").value_or(0.0), ReadSide(reader)};
+    }
+    if (kind == "fly_to") {
+        reader.RejectUnknownKeys({"leg", "north", "east", "height_ft", "rate_fpm"});
+        reader.Require("north");
+        reader.Require("east");
+        return FlyToLeg{reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0),
+                        reader.Number("height_ft"), reader.Number("rate_fpm").value_or(700.0)};
+    }
+    if (kind == "land" || kind == "taxi") {
+        reader.RejectUnknownKeys(kind == "land" ? std::initializer_list<std::string_view>{"leg", "runway"}
+                                                : std::initializer_list<std::string_view>{"leg", "runway", "along_ft"});
+        reader.Require("runway");
+        const std::string end = reader.String("runway").value_or("");
+        Mention(reader, "runway", end);
+        if (kind == "land") return LandLeg{end};
+        return TaxiLeg{end, reader.Number("along_ft").value_or(0.0)};
+    }
+    if (!kind.empty()) {
+        reader.Problem("leg", "must be one of hold, takeoff, climb, descend, turn, fly_to, land, taxi");
+    }
+    return std::nullopt;
+}
+
+void ScenarioReader::ReadPrograms(TableReader& root) {
+    const toml::table* programs = root.Table("programs");
+    if (programs == nullptr) return;
+    for (const auto& [name, node] : *programs) {
+        if (!node.is_array()) {
+            problems_.Add(&node, fmt::format("[programs]: '{}' must be a list of legs", name.str()));
+            continue;
+        }
+        std::vector<AutopilotLeg> legs;
+        for (const toml::node& leg : *node.as_array()) {
+            if (!leg.is_table()) {
+                problems_.Add(&leg, fmt::format("[programs]: each leg of '{}' must be a table", name.str()));
+                continue;
+            }
+            if (auto parsed = ReadLeg(*leg.as_table())) legs.push_back(std::move(*parsed));
+        }
+        scenario_.programs[std::string(name.str())] = std::move(legs);
+    }
+}
+
+std::optional<Condition> ScenarioReader::ReadCondition(TableReader& step) {
+    const toml::table* when = step.Table("when");
+    if (when == nullptr) return std::nullopt;
+    TableReader reader(*when, "step 'when'", problems_);
+    reader.RejectUnknownKeys({"tow_height_ft", "autopilot", "gliders_released", "gliders_stopped"});
+    if (when->size() != 1) {
+        problems_.Add(when, "step 'when' must hold exactly one condition");
+        return std::nullopt;
+    }
+    if (const auto height = reader.Number("tow_height_ft")) return TowHeightCondition{*height};
+    if (const auto state = reader.String("autopilot")) {
+        if (*state != "idle") reader.Problem("autopilot", "can only wait for \"idle\"");
+        return AutopilotIdleCondition{};
+    }
+    if (const auto released = reader.Integer("gliders_released")) {
+        return GlidersReleasedCondition{static_cast<int>(*released)};
+    }
+    if (const auto stopped = reader.Integer("gliders_stopped")) {
+        return GlidersStoppedCondition{static_cast<int>(*stopped)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
+    int actions = 0;
+    for (const char* key : {"menu", "choose", "press", "key", "fleet_reset", "reset_messages", "autopilot"}) {
+        if (step.Has(key)) ++actions;
+    }
+    if (actions != 1) {
+        problems_.Add(&step.Node(), "a step needs exactly one action: menu, choose, press, key, fleet_reset, "
+                                    "reset_messages or autopilot");
+        return std::nullopt;
+    }
+    if (const auto menu = step.String("menu")) {
+        const std::size_t separator = menu->find('>');
+        if (separator == std::string::npos) {
+            step.Problem("menu", "must be \"Menu > Item\"");
+            return std::nullopt;
+        }
+        auto trim = [](std::string text) {
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            return text;
+        };
+        return MenuAction{trim(menu->substr(0, separator)), trim(menu->substr(separator + 1))};
+    }
+    if (const auto line = step.String("choose")) {
+        step.Require("window");
+        step.Require("popup");
+        return PopupChoiceAction{step.String("window").value_or(""), step.String("popup").value_or(""), *line};
+    }
+    if (const auto button = step.String("press")) {
+        step.Require("window");
+        return ButtonAction{step.String("window").value_or(""), *button};
+    }
+    if (const auto key = step.String("key")) return KeyAction{*key};
+    if (step.Boolean("fleet_reset").value_or(false)) return FleetResetAction{};
+    if (step.Boolean("reset_messages").value_or(false)) return MessageResetAction{};
+    if (const auto program = step.String("autopilot")) {
+        if (scenario_.programs.count(*program) == 0) {
+            step.Problem("autopilot", "names no program of [programs]");
+            return std::nullopt;
+        }
+        return AutopilotAction{*program};
+    }
+    return std::nullopt;
+}
+
+std::optional<Step> ScenarioReader::ReadStep(const toml::table& table) {
+    TableReader reader(table, "[[step]]", problems_);
+    reader.RejectUnknownKeys({"at", "after", "when", "menu", "choose", "press", "key", "fleet_reset",
+                              "reset_messages", "autopilot", "window", "popup"});
+    Step step;
+    step.line = table.source().begin.line;
+    step.at = ReadTime(reader, "at");
+    step.after = ReadTime(reader, "after").value_or(0.0);
+    if (step.after < 0.0) reader.Problem("after", "must not be negative");
+    if (step.at && reader.Has("when")) reader.Problem("at", "cannot be combined with 'when'");
+    step.when = ReadCondition(reader);
+    auto action = ReadAction(reader);
+    if (!action) return std::nullopt;
+    step.action = std::move(*action);
+    return step;
+}
+
+void ScenarioReader::ReadSteps(TableReader& root) {
+    const toml::array* steps = root.Array("step");
+    if (steps == nullptr) return;
+    for (const toml::node& node : *steps) {
+        if (!node.is_table()) {
+            problems_.Add(&node, "each [[step]] must be a table");
+            continue;
+        }
+        if (auto step = ReadStep(*node.as_table())) scenario_.steps.push_back(std::move(*step));
+    }
+}
+
+}  // namespace
+
+std::optional<double> ParseClockText(std::string_view text) {
+    double total = 0.0;
+    int parts = 0;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        const std::string_view part = text.substr(0, colon);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0.0) return std::nullopt;
+        if (parts > 0 && value >= 60.0) return std::nullopt;
+        total = total * 60.0 + value;
+        if (++parts > 3) return std::nullopt;
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    return total;
+}
+
+Scenario LoadScenarioFile(const std::string& path) {
+    const toml::table document = ParseTomlFile(path);
+    return ScenarioReader(document, path).Read();
+}
+
+Scenario ParseScenarioText(std::string_view text, const std::string& sourceName) {
+    const toml::table document = ParseTomlText(text, sourceName);
+    return ScenarioReader(document, sourceName).Read();
+}
+
+
+void CheckScenarioAgainstAirfield(const Scenario& scenario, const Airfield& airfield) {
+    DocumentProblems problems(scenario.file);
+    for (const RunwayEndMention& mention : scenario.runwayEnds) {
+        if (airfield.FindEnd(mention.end) == nullptr) {
+            problems.AddAtLine(mention.line,
+                               fmt::format("airfield {} has no runway end \"{}\"", airfield.ident, mention.end));
+        }
+    }
+    problems.ThrowIfAny();
+}
+
+}  // namespace simhost
