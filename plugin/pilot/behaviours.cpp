@@ -14,8 +14,12 @@ constexpr float kFinalApproachDistance = 750.0f;
 constexpr double kFinalApproachHold = 5.0;
 constexpr double kPatternHold = 10.0;
 
+// A glider whose host object could not be created (the leader or the
+// glider ahead of a follower) has no reference to ask the host with; its
+// position reads as all zeros, as from a host that writes nothing.
 WorldPosition PositionOf(const GliderRecord& glider) {
     WorldPosition position{};
+    if (glider.objectRef == nullptr) return position;
     host::GetObjectPosition(glider.objectRef, &position);
     return position;
 }

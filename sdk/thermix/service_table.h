@@ -69,9 +69,12 @@ private:
         bound_->UnknownService(Slot);
     }
 
+    // An array initializer rather than a fold expression: clang limits a
+    // fold's nesting to 256 by default, below the table's 547 slots.
     template <std::size_t... Slots>
     static void FillUnknown(HostServices& table, std::index_sequence<Slots...>) {
-        ((table.slots[Slots] = &Unknown<Slots>), ...);
+        static constexpr AnyService kUnknown[] = {&Unknown<Slots>...};
+        for (std::size_t slot = 0; slot < sizeof...(Slots); ++slot) table.slots[slot] = kUnknown[slot];
     }
 
     static inline Host* bound_ = nullptr;

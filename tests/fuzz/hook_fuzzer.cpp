@@ -1,0 +1,196 @@
+// libFuzzer target: runs each input as a script of hook calls and host
+// answers (hook_script.h) against a freshly restored plug-in, with the fuzz
+// host checking every service call (fuzz_host.h).
+//
+// THERMIX_FUZZ_TRACE=1 in the environment prints, after each input, the
+// milestones it reached (used to check the seed corpus).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "fuzz_host.h"
+#include "hook_script.h"
+#include "plugin_image.h"
+#include "thermix/plugin_abi.h"
+
+#ifndef THERMIX_PLUGIN_PATH
+#error "THERMIX_PLUGIN_PATH is set by the build"
+#endif
+
+namespace thermix::fuzz {
+namespace {
+
+// Slots the plug-in must leave alone hold this value.
+const auto kUntouchedSlot = reinterpret_cast<UnusedHookSlot>(static_cast<std::uintptr_t>(0x5107));
+
+struct Entries {
+    InitPrivateEntry initPrivate;
+    InitEntry init;
+    GetSdkVersionEntry sdkVersion;
+    GetReferenceNumberEntry referenceNumber;
+    KillEntry kill;
+};
+
+PluginImage* image = nullptr;
+Entries entries{};
+bool trace = false;
+
+template <class Entry>
+Entry EntryNamed(const char* name) {
+    return reinterpret_cast<Entry>(image->Entry(name));
+}
+
+[[noreturn]] void Fail(const char* what, const char* detail) {
+    std::fprintf(stderr, "thermix fuzz: %s: %s\n", what, detail);
+    std::abort();
+}
+
+// Runs `call` as plug-in code, then the host's checks between calls.
+template <class Call>
+void IntoPlugin(FuzzHost& host, const char* name, Call call) {
+    PluginImage::EnterPlugin();
+    call();
+    PluginImage::LeavePlugin();
+    host.CheckAfterHook(name);
+}
+
+class Session {
+public:
+    explicit Session(FuzzHost& host) : host_(host), info_(std::make_unique<PluginInfo>()) {}
+
+    void Init(std::int32_t referenceNumber, std::uint32_t registrationValue) {
+        for (UnusedHookSlot& slot : reinterpret_cast<UnusedHookSlot(&)[PluginHooks::kSlotCount]>(hooks_)) {
+            slot = kUntouchedSlot;
+        }
+        IntoPlugin(host_, "DLLInitPrivate", [&] {
+            if (entries.initPrivate(&FuzzHost::Table(), referenceNumber) != referenceNumber) {
+                Fail("DLLInitPrivate", "did not return the reference number");
+            }
+        });
+        IntoPlugin(host_, "DLLInit", [&] {
+            if (entries.init(&hooks_, info_.get(), registrationValue) != 1) Fail("DLLInit", "did not return 1");
+        });
+        const bool installed = hooks_.onRegisterKeys != nullptr && hooks_.onFleetReset != nullptr &&
+                               hooks_.onDestroyObject != nullptr && hooks_.onCreateObject != nullptr &&
+                               hooks_.onResetMessages != nullptr && hooks_.onFrame != nullptr &&
+                               hooks_.onEventNotice != nullptr && hooks_.onKeyPress != nullptr &&
+                               hooks_.onCreateMenus != nullptr;
+        if (!installed) Fail("DLLInit", "left a hook slot empty");
+        bool othersUntouched = hooks_.unused3 == kUntouchedSlot;
+        for (UnusedHookSlot slot : hooks_.unused7To45) othersUntouched = othersUntouched && slot == kUntouchedSlot;
+        for (UnusedHookSlot slot : hooks_.unused47To49) othersUntouched = othersUntouched && slot == kUntouchedSlot;
+        if (!othersUntouched) Fail("DLLInit", "wrote a hook slot that is not its own");
+        IntoPlugin(host_, "DLLGetSDKVersion", [] {
+            if (entries.sdkVersion() != kSdkVersion) Fail("DLLGetSDKVersion", "wrong version");
+        });
+        IntoPlugin(host_, "DLLGetReferenceNumber", [&] {
+            if (entries.referenceNumber() != referenceNumber) Fail("DLLGetReferenceNumber", "wrong number");
+        });
+    }
+
+    void Run(ScriptReader& script) {
+        while (!script.AtEnd()) RunStep(script);
+        IntoPlugin(host_, "DLLKill", [] { entries.kill(); });
+    }
+
+private:
+    void RunStep(ScriptReader& script) {
+        switch (static_cast<Step>(script.Byte() % kStepCount)) {
+            case Step::kFrame: {
+                const float frameStep = script.Float();
+                IntoPlugin(host_, "OnFrame", [&] { hooks_.onFrame(frameStep); });
+                break;
+            }
+            case Step::kEvent: {
+                const auto first = static_cast<std::uint32_t>(script.Int());
+                const Tag owner = script.TagValue();
+                const Tag control = script.TagValue();
+                const Tag kind = script.TagValue();
+                const Tag item = script.TagValue();
+                IntoPlugin(host_, "OnEventNotice", [&] { hooks_.onEventNotice(first, owner, control, kind, item); });
+                break;
+            }
+            case Step::kKeyPress: {
+                const std::int32_t first = script.Int();
+                const std::int32_t second = script.Int();
+                IntoPlugin(host_, "OnKeyPress", [&] {
+                    const std::uint8_t handled = hooks_.onKeyPress(first, second);
+                    if (handled > 1) Fail("OnKeyPress", "answered neither 0 nor 1");
+                });
+                break;
+            }
+            case Step::kFleetReset: IntoPlugin(host_, "OnFleetReset", [&] { hooks_.onFleetReset(); }); break;
+            case Step::kResetMessages:
+                IntoPlugin(host_, "OnResetMessages", [&] { hooks_.onResetMessages(); });
+                break;
+            case Step::kCreateObject: CreateObject(script.TagValue(), script.TagValue()); break;
+            case Step::kDestroyObject: DestroyObject(script.Byte()); break;
+            case Step::kRegisterKeys: IntoPlugin(host_, "OnRegisterKeys", [&] { hooks_.onRegisterKeys(); }); break;
+            case Step::kCreateMenus: IntoPlugin(host_, "OnCreateMenus", [&] { hooks_.onCreateMenus(); }); break;
+            case Step::kReinit: {
+                const std::int32_t referenceNumber = script.Int();
+                Init(referenceNumber, static_cast<std::uint32_t>(script.Int()));
+                break;
+            }
+            case Step::kAnswer: host_.ReadAnswer(script); break;
+            case Step::kCount: break;
+        }
+    }
+
+    void CreateObject(Tag category, Tag type) {
+        const std::size_t before = host_.PluginObjectCount();
+        PluginObject* const untouched = reinterpret_cast<PluginObject*>(&hooks_);
+        PluginObject* object = untouched;
+        IntoPlugin(host_, "OnCreateObject", [&] { hooks_.onCreateObject(category, type, &object); });
+        if (object == untouched) return;
+        if (host_.PluginObjectCount() == before || object != host_.PluginObjectAt(host_.PluginObjectCount() - 1)) {
+            Fail("OnCreateObject", "answered an object that NewPluginObject did not just return");
+        }
+    }
+
+    void DestroyObject(std::uint8_t choice) {
+        PluginObject* object = nullptr;
+        if (choice < host_.PluginObjectCount()) object = host_.PluginObjectAt(choice);
+        IntoPlugin(host_, "OnDestroyObject", [&] { hooks_.onDestroyObject(object); });
+        if (object != nullptr) host_.DestroyPluginObject(object);
+    }
+
+    FuzzHost& host_;
+    PluginHooks hooks_{};
+    std::unique_ptr<PluginInfo> info_;  // exactly the record's size, so an overrun is caught
+};
+
+}  // namespace
+}  // namespace thermix::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace thermix::fuzz;
+    static PluginImage loaded(THERMIX_PLUGIN_PATH);
+    image = &loaded;
+    entries.initPrivate = EntryNamed<thermix::InitPrivateEntry>(thermix::exports::kInitPrivate);
+    entries.init = EntryNamed<thermix::InitEntry>(thermix::exports::kInit);
+    entries.sdkVersion = EntryNamed<thermix::GetSdkVersionEntry>(thermix::exports::kGetSdkVersion);
+    entries.referenceNumber = EntryNamed<thermix::GetReferenceNumberEntry>(thermix::exports::kGetReferenceNumber);
+    entries.kill = EntryNamed<thermix::KillEntry>(thermix::exports::kKill);
+    const char* traceSetting = std::getenv("THERMIX_FUZZ_TRACE");
+    trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace thermix::fuzz;
+    {
+        FuzzHost host;
+        thermix::ServiceTable<FuzzHost>::Bind(host);
+        ScriptReader script(data, size);
+        Session session(host);
+        session.Init(7, 0xC0DE0001u);
+        session.Run(script);
+        if (trace) std::fprintf(stderr, "%s\n", host.Reached().ToString().c_str());
+        thermix::ServiceTable<FuzzHost>::Unbind();
+    }
+    image->Restore();
+    return 0;
+}
