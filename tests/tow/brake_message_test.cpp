@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 
@@ -99,6 +101,8 @@ struct TypeNameCase {
     bool terminated;
     bool towAircraft;
 };
+
+void PrintTo(const TypeNameCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowAircraftTypeTest : public AerotowBrakeMessageTest, public ::testing::WithParamInterface<TypeNameCase> {};
 

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -89,6 +91,8 @@ struct ReleaseCase {
     bool released;
 };
 
+void PrintTo(const ReleaseCase& value, std::ostream* out) { *out << value.name; }
+
 class AerotowReleaseHeightTest : public TowTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
 // The towed glider hangs 2.5 below the user's aircraft at 1500.
@@ -170,6 +174,8 @@ struct StepCase {
     bool ticks;
 };
 
+void PrintTo(const StepCase& value, std::ostream* out) { *out << value.name; }
+
 class AerotowFrameStepTest : public TowTest, public ::testing::WithParamInterface<StepCase> {};
 
 // Glider 0 flies free while glider 1 is on the hook.
@@ -210,6 +216,8 @@ struct RebuildCase {
     int newCount;
     bool frameWithoutGliders;
 };
+
+void PrintTo(const RebuildCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowRebuildFreesTheHookTest : public TowTest, public ::testing::WithParamInterface<RebuildCase> {};
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "fleet/tow_director.h"
@@ -30,6 +32,8 @@ struct BoundaryCase {
     float touchdownSpeed;
     std::vector<std::string> pushedSpeeds;  // one per roll-out frame
 };
+
+void PrintTo(const BoundaryCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowRollOutBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {
 protected:

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -82,7 +84,7 @@ TEST_F(AerotowFollowingTest, SecondTowStartsFromTheAttitudeTheFirstEndedIn) {
     const Attitude firstTowEnd = GliderObject(0).state.attitude;
     PressRelease();
     RunFrame();
-    ASSERT_TRUE(Host().Notices().size() >= 2u);
+    ASSERT_EQ(Host().Notices().back(), "GLIDER DETACHED");
 
     const Attitude secondUser{-0.05, 2.0, -0.3};
     ProgramUserVehicle(kAirbornePosition, secondUser, 0);
@@ -99,6 +101,8 @@ struct GainCase {
     double userHeading;
     double gain;
 };
+
+void PrintTo(const GainCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowGainTest : public AerotowFollowingTest, public ::testing::WithParamInterface<GainCase> {};
 
@@ -134,6 +138,8 @@ struct StatusCase {
     bool tenthOfUserPitch;
     bool levelPitch;
 };
+
+void PrintTo(const StatusCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowStatusTest : public AerotowFollowingTest, public ::testing::WithParamInterface<StatusCase> {};
 
