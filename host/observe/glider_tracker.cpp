@@ -29,6 +29,7 @@ GliderHistory& GliderTracker::HistoryOf(const SimObject& object) {
     GliderHistory history;
     history.objectId = object.id;
     history.modelFile = object.modelFile;
+    history.name = fmt::format("object {}", object.id);
     history.firstSeenFrame = world_.Clock().Frame();
     histories_.push_back(history);
     seen_.push_back(true);
@@ -39,7 +40,7 @@ void GliderTracker::Observe() {
     std::fill(seen_.begin(), seen_.end(), false);
     world_.Objects().ForEachModelObject([this](SimObject& object) {
         GliderHistory& history = HistoryOf(object);
-        history.name = object.name.empty() ? fmt::format("object {}", object.id) : object.name;
+        if (!object.name.empty() && history.name != object.name) history.name = object.name;
         Advance(history, object);
     });
     for (std::size_t i = 0; i < histories_.size(); ++i) {

@@ -1,67 +1,94 @@
 #include "output/trace_writer.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "output/fixed_decimal.h"
+
 namespace simhost {
 namespace {
 
-constexpr std::size_t kFlushBytes = 1 << 16;
-
-// A text field, quoted when it holds a comma, a quote or a line break.
-void AppendField(std::string& buffer, const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) {
-        buffer += text;
-        return;
-    }
-    buffer += '"';
-    for (char c : text) {
-        if (c == '"') buffer += '"';
-        buffer += c;
-    }
-    buffer += '"';
-}
+constexpr std::size_t kBufferBytes = 1 << 17;
+// More than a row can take, names included (they are cut to fit).
+constexpr std::size_t kRowRoom = 2048;
+constexpr std::size_t kLongestName = 256;
+constexpr const char* kHeader =
+    "time_s,time_of_day_s,object,name,model,north_arcsec,east_arcsec,altitude_ft,height_agl_ft,"
+    "pitch_rad,heading_rad,bank_rad,speed_fts,on_ground\n";
 
 }  // namespace
 
 TraceWriter::TraceWriter(const std::filesystem::path& path, int everyFrames)
-    : file_(std::fopen(path.c_str(), "w")), everyFrames_(everyFrames) {
+    : file_(std::fopen(path.c_str(), "w")), everyFrames_(everyFrames), buffer_(kBufferBytes) {
     if (file_ == nullptr) {
         throw std::runtime_error(fmt::format("cannot write the trace {}: {}", path.string(), std::strerror(errno)));
     }
-    buffer_ =
-        "time_s,time_of_day_s,object,name,model,north_arcsec,east_arcsec,altitude_ft,height_agl_ft,"
-        "pitch_rad,heading_rad,bank_rad,speed_fts,on_ground\n";
+    std::fputs(kHeader, file_);
 }
 
 TraceWriter::~TraceWriter() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+    Flush();
     std::fclose(file_);
+}
+
+void TraceWriter::Flush() {
+    std::fwrite(buffer_.data(), 1, used_, file_);
+    used_ = 0;
 }
 
 void TraceWriter::Write(World& world) {
     if (world.Clock().Frame() % static_cast<std::uint64_t>(everyFrames_) != 0) return;
     Row(world, world.Objects().UserAircraft());
     world.Objects().ForEachModelObject([this, &world](const SimObject& object) { Row(world, object); });
-    if (buffer_.size() >= kFlushBytes) {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-        buffer_.clear();
+}
+
+// A text field, quoted when it holds a comma, a quote or a line break.
+void TraceWriter::Text(const std::string& text) {
+    const std::size_t length = std::min(text.size(), kLongestName);
+    char* out = buffer_.data() + used_;
+    if (text.find_first_of(",\"\n\r") == std::string::npos) {
+        std::memcpy(out, text.data(), length);
+        used_ += length;
+    } else {
+        *out++ = '"';
+        for (std::size_t i = 0; i < length; ++i) {
+            if (text[i] == '"') *out++ = '"';
+            *out++ = text[i];
+        }
+        *out++ = '"';
+        used_ = static_cast<std::size_t>(out - buffer_.data());
     }
+    buffer_[used_++] = ',';
+}
+
+void TraceWriter::Number(double value, int decimals) {
+    char* end = WriteFixed(buffer_.data() + used_, value, decimals);
+    *end++ = ',';
+    used_ = static_cast<std::size_t>(end - buffer_.data());
 }
 
 void TraceWriter::Row(const World& world, const SimObject& object) {
+    if (used_ + kRowRoom > buffer_.size()) Flush();
     const SimClock& clock = world.Clock();
-    fmt::format_to(std::back_inserter(buffer_), "{:.4f},{:.4f},{},", clock.Elapsed(), clock.TimeOfDay(), object.id);
-    AppendField(buffer_, object.name);
-    buffer_ += ',';
-    AppendField(buffer_, object.modelFile);
-    fmt::format_to(std::back_inserter(buffer_), ",{:.4f},{:.4f},{:.2f},{:.2f},{:.5f},{:.5f},{:.5f},{:.2f},{}\n",
-                   object.position.first, object.position.second, object.position.altitude,
-                   object.heightAboveGround, object.attitude.pitch, object.attitude.heading, object.attitude.bank,
-                   object.speed, object.onGround ? 1 : 0);
+    Number(clock.Elapsed(), 4);
+    Number(clock.TimeOfDay(), 4);
+    Number(object.id, 0);
+    Text(object.name);
+    Text(object.modelFile);
+    Number(object.position.first, 4);
+    Number(object.position.second, 4);
+    Number(object.position.altitude, 2);
+    Number(object.heightAboveGround, 2);
+    Number(object.attitude.pitch, 5);
+    Number(object.attitude.heading, 5);
+    Number(object.attitude.bank, 5);
+    Number(object.speed, 2);
+    buffer_[used_++] = object.onGround ? '1' : '0';
+    buffer_[used_++] = '\n';
 }
 
 }  // namespace simhost

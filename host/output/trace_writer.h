@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "world/world.h"
 
@@ -22,10 +23,14 @@ public:
 
 private:
     void Row(const World& world, const SimObject& object);
+    void Text(const std::string& text);
+    void Number(double value, int decimals);
+    void Flush();
 
     std::FILE* file_;
     int everyFrames_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace simhost

@@ -4,17 +4,36 @@
 
 namespace simhost {
 
+namespace {
+
+const SimObject::TrigCache& TrigOf(SimObject& object) {
+    SimObject::TrigCache& trig = object.trig;
+    if (trig.pitch != object.attitude.pitch) {
+        trig.pitch = object.attitude.pitch;
+        trig.cosPitch = std::cos(trig.pitch);
+        trig.sinPitch = std::sin(trig.pitch);
+    }
+    if (trig.heading != object.attitude.heading) {
+        trig.heading = object.attitude.heading;
+        trig.cosHeading = std::cos(trig.heading);
+        trig.sinHeading = std::sin(trig.heading);
+    }
+    return trig;
+}
+
+}  // namespace
+
 void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain) {
     if (object.speed == 0.0) return;
-    const double pitch = object.attitude.pitch;
-    const double horizontalArcSeconds = object.speed * std::cos(pitch) * seconds / kFeetPerArcSecond;
-    object.position.first += horizontalArcSeconds * std::cos(object.attitude.heading);
-    object.position.second += horizontalArcSeconds * std::sin(object.attitude.heading);
-    const bool climbing = pitch < 0.0;
+    const SimObject::TrigCache& trig = TrigOf(object);
+    const double horizontalArcSeconds = object.speed * trig.cosPitch * seconds / kFeetPerArcSecond;
+    object.position.first += horizontalArcSeconds * trig.cosHeading;
+    object.position.second += horizontalArcSeconds * trig.sinHeading;
+    const bool climbing = object.attitude.pitch < 0.0;
     if (object.onGround && !climbing) {
         object.position.altitude = terrain.ElevationAt(object.position);
     } else {
-        object.position.altitude -= object.speed * std::sin(pitch) * seconds;
+        object.position.altitude -= object.speed * trig.sinPitch * seconds;
     }
     SettleOnTerrain(object, terrain);
 }

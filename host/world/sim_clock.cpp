@@ -12,8 +12,12 @@ SimClock::SimClock(double startTimeOfDaySeconds, int framesPerSecond)
 double SimClock::TimeOfDay() const { return std::fmod(start_ + Elapsed(), kSecondsPerDay); }
 
 thermix::TimeOfDayRecord SimClock::TimeOfDayRecord() const {
-    const auto whole = static_cast<std::int32_t>(std::floor(TimeOfDay()));
-    return {whole / 3600, whole / 60 % 60, whole % 60, 0};
+    if (recordFrame_ != frame_) {
+        const auto whole = static_cast<std::int32_t>(std::floor(TimeOfDay()));
+        record_ = {whole / 3600, whole / 60 % 60, whole % 60, 0};
+        recordFrame_ = frame_;
+    }
+    return record_;
 }
 
 }  // namespace simhost

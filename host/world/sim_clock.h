@@ -30,6 +30,9 @@ private:
     int framesPerSecond_;
     float frameStep_;
     std::uint64_t frame_ = 0;
+    // The record of the current frame, computed at its first query.
+    mutable std::uint64_t recordFrame_ = UINT64_MAX;
+    mutable thermix::TimeOfDayRecord record_{};
 };
 
 }  // namespace simhost

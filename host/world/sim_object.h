@@ -28,6 +28,13 @@ struct SimObject {
     bool onGround = true;
     double heightAboveGround = 0.0;  // exactly 0.0 while on the ground
 
+    // The attitude's trigonometry as the host last computed it; reused
+    // while the attitude stays the same.
+    struct TrigCache {
+        double pitch = 0.0, heading = 0.0;
+        double cosPitch = 1.0, sinPitch = 0.0, cosHeading = 1.0, sinHeading = 0.0;
+    } trig;
+
     bool active = false;  // takes part in the simulation (moved every frame)
     std::optional<std::uint64_t> lastPlacedFrame;  // the last frame SetObjectPosition placed it
 };

@@ -1,0 +1,21 @@
+// The chart under the map: every object's height above the field over the
+// run, the circuit height and each glider's release.
+#pragma once
+
+#include <cairo.h>
+
+#include "pictures/flight_record.h"
+#include "pictures/map_view.h"
+
+namespace simhost {
+
+// Below this height above the field a glider flies the circuit.
+inline constexpr double kCircuitHeightFeet = 950.0;
+
+void DrawHeightPanel(cairo_t* cr, const FlightRecord& record, const PageBox& box);
+
+// The smallest step of 1, 2, 2.5 or 5 times a power of ten that divides
+// `span` into at most `wanted` parts.
+double RoundStep(double span, double wanted);
+
+}  // namespace simhost

@@ -1,0 +1,26 @@
+// The map of the plot: the ground's relief, the airfield's runways to
+// scale, every track with the moments of each glider's flight, the circuit
+// points, a north arrow and a scale bar.
+#pragma once
+
+#include <optional>
+
+#include <cairo.h>
+
+#include "pictures/flight_record.h"
+#include "pictures/map_view.h"
+#include "pictures/terrain_relief.h"
+
+namespace simhost {
+
+// Runways are drawn this wide; the airfield database gives only their ends.
+inline constexpr double kRunwayWidthFeet = 100.0;
+
+void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
+                  const std::optional<TerrainRelief>& relief);
+
+// The shade of the relief between contour `band` and the next one up, of
+// `bands` in all.
+Rgb ReliefShade(int band, int bands);
+
+}  // namespace simhost

@@ -1,0 +1,26 @@
+// The symbols of the plot: a marker for each moment of a glider's flight
+// (attach, release, touchdown, stop) and the marks of the circuit points.
+#pragma once
+
+#include <cairo.h>
+
+#include "pictures/flight_record.h"
+#include "pictures/map_view.h"
+#include "pictures/plot_style.h"
+
+namespace simhost {
+
+inline constexpr double kMarkerSize = 7.0;
+
+// attach: open triangle; release: filled circle; touchdown: filled
+// down-pointing triangle; stop: filled square.
+void DrawMomentMarker(cairo_t* cr, FlightMoment moment, PagePoint at, const Rgb& colour, double size = kMarkerSize);
+
+enum class CircuitMark { kThreshold, kAimPoint, kPatternPoint };
+
+// threshold: a bar across the landing direction with a filled diamond; aim
+// point: a ringed dot; pattern point: a ringed cross. `heading` turns the
+// threshold's bar; the others ignore it.
+void DrawCircuitMark(cairo_t* cr, CircuitMark mark, PagePoint at, double heading, double size = kMarkerSize);
+
+}  // namespace simhost
