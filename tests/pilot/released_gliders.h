@@ -9,8 +9,9 @@
 // increasing heading with the bank growing negative.
 //
 // The runway threshold is at (0, 0) with heading 0 and the field elevation
-// kFieldElevation, so the pattern point is (-75, -25) on the first side and
-// (-75, 25) on the other, and the aim point (2.25, 0, kFieldElevation).
+// kFieldElevation, so the pattern point is (-75, -25) when the fleet's
+// pattern side is 1 (a circuit turning with decreasing heading) and (-75, 25)
+// when it is 0, and the aim point is (2.25, 0, kFieldElevation).
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,6 @@ public:
     static constexpr double kFieldElevation = 100.0;
     static constexpr double kTowHeading = 3.2;
     static constexpr double kTowAltitude = 3000.0;
-    static constexpr double kCircuitHeight = 950.0;
-    static constexpr float kCruiseSpeed = 110.0f;
     static constexpr float kFarApart = 1000.0f;
     static constexpr int kMaxSteeringFrames = 3000;
 
@@ -97,9 +96,8 @@ protected:
     // one second more ends the hold and the frame after that decides.
     void ExpectHoldOf(int index, int seconds);
 
-    // Decision texts, readable: expected positions as the recording prints them.
+    // A position as the recording prints it, for expected call texts.
     std::string At(const WorldPosition& position) const;
-    std::string Out() const { return "out"; }
 
 private:
     void BuildAndRelease(int count, int firstWithObject);
