@@ -64,7 +64,7 @@ protected:
         RunFrame();
     }
 
-    // The live host object that carries the glider name `name`.
+    // The live host object named after glider `index`.
     const SimObject& Glider(int index) {
         const SimObject* object = Host().LiveSimObjectNamed(GliderName(index));
         if (object == nullptr) {
