@@ -178,10 +178,13 @@ void PrintTo(const StepCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowFrameStepTest : public TowTest, public ::testing::WithParamInterface<StepCase> {};
 
-// Glider 0 flies free while glider 1 is on the hook.
+// Glider 0 flies free while glider 1 is on the hook. Low over the field the
+// leader flies the circuit on the heading the host answers, far from the
+// tow's, so each of its ticks steers and shows in the host's calls.
 TEST_P(AerotowFrameStepTest, GatesOnlyThePilotsTick) {
     SpawnGliders(2);
-    FlyAirborne();
+    ProgramUserVehicle({500.0, 600.0, kFieldElevation + 400.0}, kAirborneAttitude, 0);
+    Host().attitudeToward = [](const WorldPosition&, const WorldPosition&) { return Attitude{0.0, 3.5, 0.0}; };
     LaunchNextGlider();
     RunFrame();  // glider 0's first decision
     PressAttach();
