@@ -32,5 +32,12 @@ fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# A package of another architecture (name:arch) needs that architecture added
+# to dpkg before apt-get update lists its packages.
+for package in "${missing[@]}"; do
+    [[ $package == *:* ]] || continue
+    architecture=${package##*:}
+    dpkg --print-foreign-architectures | grep -qx "$architecture" || dpkg --add-architecture "$architecture"
+done
 apt-get update
 apt-get install -y "${missing[@]}"

@@ -13,6 +13,7 @@ JOBS=$(nproc)
 configure() { cmake --preset "$1"; }
 build() { cmake --build --preset "$1" -j "$JOBS"; }
 unit_tests() { ctest --preset "$1" -j "$JOBS"; }
+wine_tests() { scripts/with-wine.sh ctest --preset "$1" -j "$JOBS"; }
 
 STAGES=(
     "configure native"
@@ -21,6 +22,9 @@ STAGES=(
     "configure x86"
     "build x86"
     "unit_tests x86"
+    "configure mingw"
+    "build mingw"
+    "wine_tests mingw"
 )
 
 scripts/install-deps.sh
