@@ -30,7 +30,8 @@ for tool in wine wineserver; do
 done
 
 mkdir -p "$WINEPREFIX"
-wineserver -p
+# A server left running for this prefix (an interrupted run) is used as it is.
+wineserver -p 2>/dev/null || echo "$0: using the wineserver already running for $WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # The first start of a new prefix sets it up (some seconds); later ones are
