@@ -23,6 +23,8 @@ public:
     // The first misuse in strict mode.
     const std::optional<std::string>& Failure() const { return failure_; }
     std::size_t MisuseCount() const { return misuseCount_; }
+    // Each distinct report counts once, as it is shown once.
+    std::size_t DistinctReports() const { return reported_.size(); }
 
 private:
     Timeline& timeline_;

@@ -1,0 +1,108 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "common/toml_reader.h"
+#include "world/airfield_database.h"
+#include "world/runway_records.h"
+
+namespace simhost {
+namespace {
+
+template <class Value>
+Value At(const void* record, std::size_t offset) {
+    Value value;
+    std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+    return value;
+}
+
+TEST(RunwayRecordsTest, TheEmbeddedFieldsRunwaysInTheLayoutThePluginReads) {
+    const AirfieldDatabase database;
+    const Airfield* field = database.Find(kDefaultAirfieldIdent);
+    ASSERT_NE(field, nullptr);
+    const RunwayRecordList list(*field);
+    ASSERT_EQ(list.Count(), 2u);
+
+    const thermix::RunwayRecord* first = list.First();
+    EXPECT_EQ(At<std::int32_t>(first, 0x14), 1);
+    EXPECT_EQ(At<float>(first, 0x3C), 40.0f);
+    EXPECT_EQ(At<float>(first, 0xB4), 220.0f);
+    EXPECT_EQ(At<double>(first, 0x48), 8.42);
+    EXPECT_EQ(At<double>(first, 0x50), -8.04);
+    EXPECT_EQ(At<double>(first, 0x58), 420.0);
+
+    const thermix::RunwayRecord* second = first->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(At<std::int32_t>(second, 0x14), 4);
+    EXPECT_EQ(At<float>(second, 0x3C), 90.0f);
+    EXPECT_EQ(At<double>(second, 0x50), -25.0);
+    EXPECT_EQ(At<float>(second, 0xB4), 270.0f);
+    EXPECT_EQ(At<double>(second, 0xC0 + 8), 25.0);
+    EXPECT_EQ(At<double>(second, 0xC0 + 16), 420.0);
+
+    // Every byte the plug-in does not read is zero.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(second);
+    const std::pair<std::size_t, std::size_t> fields[] = {{0x14, 4}, {0x3C, 4}, {0x48, 24}, {0xB4, 4}, {0xC0, 24},
+                                                          {offsetof(thermix::RunwayRecord, next), sizeof(void*)}};
+    for (std::size_t offset = 0; offset < sizeof(thermix::RunwayRecord); ++offset) {
+        bool inField = false;
+        for (const auto& [start, size] : fields) inField = inField || (offset >= start && offset < start + size);
+        if (!inField) {
+            ASSERT_EQ(bytes[offset], 0) << "byte " << offset;
+        }
+    }
+}
+
+TEST(AirfieldTest, RunwayStripsMakeTheAirfield) {
+    const AirfieldDatabase database;
+    const Airfield& field = *database.Find(kDefaultAirfieldIdent);
+    const std::pair<WorldPosition, bool> cases[] = {
+        {{0.0, 0.0, 0.0}, true},                       // the middle of 09/27
+        {{200.0 / kFeetPerArcSecond, 0.0, 0.0}, true},   // 200 ft beside the centreline
+        {{300.0 / kFeetPerArcSecond, 0.0, 0.0}, false},  // 300 ft beside it
+        {{0.0, 25.0 + 250.0 / kFeetPerArcSecond, 0.0}, true},   // 250 ft past the 27 threshold
+        {{0.0, 25.0 + 400.0 / kFeetPerArcSecond, 0.0}, false},  // 400 ft past it
+        {{18.0, 0.0, 0.0}, true},                      // the middle of 04/22
+    };
+    for (const auto& [position, onField] : cases) {
+        SCOPED_TRACE(testing::Message() << position.first << ", " << position.second);
+        EXPECT_EQ(field.IsOnField(position), onField);
+    }
+    EXPECT_NE(field.FindEnd("27"), nullptr);
+    EXPECT_EQ(field.FindEnd("18"), nullptr);
+    const WorldPosition aim = field.NearestAimPoint({0.0, 20.0, 0.0});
+    EXPECT_NEAR(aim.second, 25.0 - 228.0 / kFeetPerArcSecond, 1e-9);
+}
+
+TEST(AirfieldDatabaseTest, NearestAnswersOnlyWithinRange) {
+    const AirfieldDatabase database;
+    const double tenMiles = 10.0 * kFeetPerNauticalMile;
+    EXPECT_NE(database.Nearest({500.0, 0.0, 0.0}, tenMiles), nullptr);  // 8.3 nm away
+    EXPECT_EQ(database.Nearest({700.0, 0.0, 0.0}, tenMiles), nullptr);  // 11.7 nm away
+}
+
+TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
+    AirfieldDatabase database;
+    const std::pair<const char*, const char*> cases[] = {
+        {"[[airfield]]\nident = \"THMX\"\nnorth = 0\neast = 0\nelevation_ft = 1\n", "db.toml:1: airfield 'THMX' is already known"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\n", "db.toml:1: airfield: missing 'elevation_ft'"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = \"far\"\nelevation_ft = 1\n", "db.toml:4: airfield: 'east' must be a number"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
+         "first = { end = \"01\", heading_deg = 10, north = 0 }\nsecond = { end = \"19\", heading_deg = 190, north = 1, east = 0 }\n",
+         "db.toml:9: airfield.runway.first: missing 'east'"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            database.LoadText(text, "db.toml");
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(database.All().size(), 1u);
+}
+
+}  // namespace
+}  // namespace simhost

@@ -1,0 +1,93 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "common/toml_reader.h"
+#include "ui/window_file.h"
+#include "world/data_directory.h"
+#include "world/model_file.h"
+
+namespace simhost {
+namespace {
+
+const std::filesystem::path kData = SIMHOST_DATA_DIR;
+
+TEST(DataFilesTest, OnlyPlainFileNamesAreLookedUp) {
+    const std::pair<const char*, bool> cases[] = {
+        {"buddy_gglider1.boy", true}, {"ThermixDLL_Options.win", true}, {"../buddy_gglider1.boy", false},
+        {"scenarios/default.toml", false}, {"sub\\file.boy", false}, {"/etc/passwd", false},
+        {"..", false}, {"a..b.boy", false}, {"", false},
+    };
+    for (const auto& [name, plain] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(!RefusedFileName(name).has_value(), plain);
+    }
+}
+
+TEST(DataFilesTest, ResolveFindsFilesInsideTheFolderAndNothingElse) {
+    const DataDirectory data(kData, {"buddy_gglider2.boy"});
+    EXPECT_EQ(data.Resolve("buddy_gglider1.boy"), kData / "buddy_gglider1.boy");
+    EXPECT_THROW(data.Resolve("buddy_gglider2.boy"), std::runtime_error);  // withheld
+    EXPECT_THROW(data.Resolve("buddy_gglider9.boy"), std::runtime_error);  // missing
+    EXPECT_THROW(data.Resolve("../data/buddy_gglider1.boy"), std::invalid_argument);
+}
+
+TEST(DataFilesTest, TheThreeModelsEachHaveTheirOwnColour) {
+    std::set<std::string> colours;
+    for (const char* name : {"buddy_gglider1.boy", "buddy_gglider2.boy", "buddy_gglider3.boy"}) {
+        SCOPED_TRACE(name);
+        const ObjectModel model = LoadObjectModel((kData / name).string());
+        EXPECT_FALSE(model.typeName.empty());
+        EXPECT_FLOAT_EQ(model.sizeFactor, 0.1f);
+        EXPECT_TRUE(IsColourText(model.colour));
+        colours.insert(model.colour);
+    }
+    EXPECT_EQ(colours.size(), 3u);
+}
+
+class MalformedModelTest : public testing::Test {
+protected:
+    std::string Write(const std::string& text) {
+        std::ofstream(path_) << text;
+        return path_.string();
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    std::filesystem::path path_ = std::filesystem::temp_directory_path() / "simhost_malformed_model.boy";
+};
+
+TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 0.1\ncolour = \"red\"\n", ":4: model: 'colour' must be \"#rrggbb\""},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = -1\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be greater than 0"},
+        {"format = \"simhost-model 2\"\ntype = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":1: model: 'format' must be"},
+        {"type = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", "model: missing 'format'"},
+        {"type = [\n", ":"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        const std::string path = Write(text);
+        try {
+            LoadObjectModel(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind(path, 0), 0u) << what;
+            EXPECT_NE(what.find(message), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(DataFilesTest, TheOptionsWindowHasThePopupAndTheOkButton) {
+    const WindowTemplate window = LoadWindowTemplate((kData / "ThermixDLL_Options.win").string());
+    ASSERT_EQ(window.popups.size(), 1u);
+    EXPECT_EQ(window.popups[0].tag, thermix::tags::kGliderPopup);
+    ASSERT_EQ(window.buttons.size(), 1u);
+    EXPECT_EQ(window.buttons[0].tag, thermix::tags::kOkButton);
+}
+
+}  // namespace
+}  // namespace simhost

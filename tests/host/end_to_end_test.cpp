@@ -1,0 +1,226 @@
+// Whole runs of real scenarios through the real plug-in library, as the
+// simhost program flies them.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_simhost.h"
+
+namespace simhost {
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::RunSimhost;
+
+const std::string kData = SIMHOST_DATA_DIR;
+const std::string kPinnedTime = "1700000000";
+
+ProgramRun Fly(const std::string& scenario, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {kData + "/scenarios/" + scenario, "--strict", "--calendar-time", kPinnedTime};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return RunSimhost(arguments);
+}
+
+// The lines of the timeline whose text contains `part`, in order.
+std::vector<std::string> LinesWith(const ProgramRun& run, const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : run.lines) {
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// The summary row of a glider.
+std::string SummaryRow(const ProgramRun& run, const std::string& glider) {
+    const auto summary = std::find_if(run.lines.begin(), run.lines.end(),
+                                      [](const std::string& line) { return line.rfind("Summary:", 0) == 0; });
+    for (auto line = summary; line != run.lines.end(); ++line) {
+        if (line->rfind(glider + " ", 0) == 0) return *line;
+    }
+    return {};
+}
+
+// The index of the first line at or after `from` containing `part`.
+std::size_t Find(const ProgramRun& run, const std::string& part, std::size_t from = 0) {
+    for (std::size_t i = from; i < run.lines.size(); ++i) {
+        if (run.lines[i].find(part) != std::string::npos) return i;
+    }
+    return run.lines.size();
+}
+
+TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
+    const ProgramRun run = RunSimhost({"--strict", "--calendar-time", kPinnedTime});
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    EXPECT_EQ(LinesWith(run, "protocol misuse").size(), 0u);
+
+    // Attached one after another, in roster order.
+    const auto attached = LinesWith(run, "ATTACHED\"");
+    ASSERT_EQ(attached.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(attached[static_cast<std::size_t>(i)].find("GLIDER #" + std::to_string(i) + " ATTACHED"), std::string::npos);
+    }
+    const std::size_t first = Find(run, "GLD1 on the tow");
+    const std::size_t second = Find(run, "GLD2 on the tow");
+    const std::size_t third = Find(run, "GLD3 on the tow");
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_LT(third, run.lines.size());
+
+    const std::regex released(R"(GLD\d released (\d+) ft above the field)");
+    int releases = 0;
+    for (const std::string& line : LinesWith(run, " released ")) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, released)) << line;
+        EXPECT_GT(std::stoi(match[1]), 10) << line;
+        EXPECT_GT(std::stoi(match[1]), 1900) << line;  // the scenario releases at 2,000 ft
+        ++releases;
+    }
+    EXPECT_EQ(releases, 3);
+    for (const char* glider : {"GLD1", "GLD2", "GLD3"}) {
+        SCOPED_TRACE(glider);
+        const std::size_t touchdown = Find(run, std::string(glider) + " touched down");
+        const std::size_t stop = Find(run, std::string(glider) + " stopped");
+        EXPECT_LT(Find(run, std::string(glider) + " released"), touchdown);
+        EXPECT_LT(touchdown, stop);
+        EXPECT_LT(stop, run.lines.size());
+        const std::string row = SummaryRow(run, glider);
+        ASSERT_FALSE(row.empty());
+        EXPECT_TRUE(row.find("airfield") != std::string::npos || row.find(" out") != std::string::npos) << row;
+    }
+    EXPECT_EQ(LinesWith(run, "run ended: every glider has stopped").size(), 1u);
+}
+
+TEST(EndToEndTest, NoticesAndBrakeMessagesComeInTheOrderOfATow) {
+    const ProgramRun run = Fly("one_glider.toml");
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    const std::vector<std::string> order = {
+        "brake    'setd' 'abrk' 0.50 'unit'", "\"GLIDER #0 ATTACHED\"", "GLD1 on the tow",
+        "brake    'setd' 'abrk' 0.00 'unit'", "\"GLIDER DETACHED\"",    "GLD1 released",
+        "GLD1 touched down",                  "\"STOPPED ! ",           "\"STOPPED ! 0.00\" (last of",
+        "GLD1 stopped",
+    };
+    std::size_t at = 0;
+    for (const std::string& part : order) {
+        SCOPED_TRACE(part);
+        const std::size_t found = Find(run, part, at);
+        ASSERT_LT(found, run.lines.size());
+        at = found + 1;
+    }
+    // The brake is set once and released once; notices are not repeated.
+    EXPECT_EQ(LinesWith(run, "0.50 'unit'").size(), 1u);
+    EXPECT_EQ(LinesWith(run, "0.00 'unit'").size(), 1u);
+    EXPECT_EQ(LinesWith(run, "GLIDER DETACHED").size(), 1u);
+    // A stop from about 110 ft/s takes the plug-in's 532 roll-out frames.
+    EXPECT_EQ(LinesWith(run, "(last of 532 notices").size(), 1u);
+}
+
+TEST(EndToEndTest, APinnedCalendarTimeGivesTheSameOutputTwice) {
+    const ProgramRun once = RunSimhost({"--strict", "--calendar-time", kPinnedTime});
+    const ProgramRun twice = RunSimhost({"--strict", "--calendar-time", kPinnedTime});
+    ASSERT_EQ(once.exitStatus, 0) << once.err;
+    ASSERT_EQ(twice.exitStatus, 0) << twice.err;
+    EXPECT_GT(once.lines.size(), 50u);
+    EXPECT_EQ(once.out, twice.out);
+}
+
+TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
+    const ProgramRun run = Fly("missing_model.toml");
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    EXPECT_EQ(LinesWith(run, "no object from \"buddy_gglider2.boy\"").size(), 1u);
+    EXPECT_EQ(LinesWith(run, "created from buddy_gglider2.boy").size(), 0u);
+    EXPECT_EQ(LinesWith(run, "created from ").size(), 2u);
+    EXPECT_EQ(LinesWith(run, " released ").size(), 2u);
+    EXPECT_EQ(LinesWith(run, " stopped ").size(), 2u);
+    EXPECT_EQ(LinesWith(run, "run ended: every glider has stopped").size(), 1u);
+    const auto summary = std::find_if(run.lines.begin(), run.lines.end(),
+                                      [](const std::string& line) { return line.rfind("Summary:", 0) == 0; });
+    ASSERT_NE(summary, run.lines.end());
+    EXPECT_EQ(run.lines.end() - summary, 4);  // the heading, the column line and two gliders
+    for (auto line = summary; line != run.lines.end(); ++line) {
+        EXPECT_EQ(line->find("buddy_gglider2.boy"), std::string::npos) << *line;
+    }
+}
+
+TEST(EndToEndTest, TheHillMakesTheGliderLandOut) {
+    const ProgramRun run = Fly("hill.toml");
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    EXPECT_EQ(LinesWith(run, "GLD1 touched down off the airfield").size(), 1u);
+    const std::string row = SummaryRow(run, "GLD1");
+    EXPECT_NE(row.find(" out"), std::string::npos) << row;
+}
+
+TEST(EndToEndTest, MisuseOfTheContractEndsAStrictRunAndIsReportedOtherwise) {
+    struct Case {
+        const char* plugin;
+        const char* report;
+    } cases[] = {
+        {SIMHOST_UNKNOWN_SLOT, "call to slot 3, which is not a service of the host contract"},
+        {SIMHOST_BAD_REFERENCE, "GetObjectPosition with reference"},
+        {SIMHOST_UNTERMINATED_TEXT, "DrawNoticeText with a text not terminated"},
+    };
+    const std::string idle = std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const ProgramRun strict = RunSimhost({idle, "--plugin", c.plugin, "--strict"});
+        EXPECT_EQ(strict.exitStatus, 1);
+        EXPECT_NE(strict.err.find(c.report), std::string::npos) << strict.err;
+        const ProgramRun lenient = RunSimhost({idle, "--plugin", c.plugin});
+        EXPECT_EQ(lenient.exitStatus, 0) << lenient.err;
+        EXPECT_EQ(LinesWith(lenient, c.report).size(), 1u);
+        EXPECT_EQ(LinesWith(lenient, "run ended: time limit reached").size(), 1u);
+    }
+    const ProgramRun clean = RunSimhost({idle, "--plugin", SIMHOST_WELL_BEHAVED, "--strict"});
+    EXPECT_EQ(clean.exitStatus, 0) << clean.err;
+    EXPECT_EQ(LinesWith(clean, "\"FAKE PLUG-IN RUNNING\"").size(), 1u);
+}
+
+TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
+    const std::string bad = std::string(SIMHOST_FIXTURE_DIR) + "/bad_scenario.toml";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--plugin", SIMHOST_WRONG_VERSION}, 3, "plug-in refused: "},
+        {{"--plugin", "/nonexistent/libthermix.so"}, 3, "not found"},
+        {{bad}, 2, "bad_scenario.toml:6: [world]: 'frame_rate' must be 1 to 1000"},
+        {{"--no-such-option"}, 2, "no-such-option"},
+        {{"/nonexistent/scenario.toml"}, 2, "scenario"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProgramRun run = RunSimhost(c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(LinesWith(run, "run ended").size(), 0u);
+    }
+}
+
+TEST(EndToEndTest, TheTraceHasAHeaderAndARowPerObjectAndTracedFrame) {
+    const std::string trace = ::testing::TempDir() + "simhost_trace.csv";
+    const ProgramRun run = Fly("one_glider.toml", {"--trace", trace, "--trace-every", "60", "--quiet"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(LinesWith(run, "run ended").size(), 0u);  // quiet: no timeline
+    EXPECT_FALSE(SummaryRow(run, "GLD1").empty());
+    std::ifstream file(trace);
+    std::string header;
+    std::getline(file, header);
+    EXPECT_EQ(header.rfind("time_s,time_of_day_s,object,name,model,north_arcsec,east_arcsec,altitude_ft", 0), 0u);
+    int rows = 0;
+    int gliderRows = 0;
+    for (std::string row; std::getline(file, row); ++rows) {
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ',')) << row;
+        gliderRows += row.find(",GLD1,buddy_gglider") != std::string::npos;
+    }
+    EXPECT_GT(rows, 1000);
+    EXPECT_GT(gliderRows, 1000);
+    std::remove(trace.c_str());
+}
+
+}  // namespace
+}  // namespace simhost
