@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "pictures/picture_files.h"
+
 namespace simhost {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
@@ -17,7 +19,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "data, 3 the plug-in library was refused.\n"
         "Examples:\n"
         "  simhost\n"
-        "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv");
+        "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
+        "  simhost --plot flight.png --replay flight.html");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
     app.add_option("--data", line.data, "Folder of window, model and airfield files (default: the project's data/)")
@@ -26,6 +29,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                    "Pin the calendar time the plug-in sees (seconds since 1970), for a reproducible run");
     app.add_option("--trace", line.trace, "Write every object's pose per frame to this CSV file");
     app.add_option("--trace-every", line.traceEvery, "Trace only every N-th frame")->check(CLI::PositiveNumber);
+    app.add_option("--plot", line.plot,
+                   "Draw the flight to this PNG or SVG file: a map of every track with the runways and the "
+                   "circuit points, the heights above the field over time, a legend")
+        ->check(CLI::Validator(
+            [](const std::string& path) { return PlotPathProblem(path).value_or(""); }, "FILE.png|FILE.svg"));
+    app.add_option("--replay", line.replay,
+                   "Write an animated replay of the flight to this HTML page (self-contained; open it in a "
+                   "browser: space plays and pauses, the arrows step, a slider and a speed of 1x to 1000x)")
+        ->check(CLI::Validator(
+            [](const std::string& path) { return ReplayPathProblem(path).value_or(""); }, "FILE.html"));
     app.add_flag("--strict", line.strict,
                  "End the run with an error at the first misuse of the host contract (unknown service slot, "
                  "bad object reference, unterminated text)");

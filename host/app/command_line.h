@@ -14,6 +14,8 @@ struct CommandLine {
     std::optional<std::int64_t> calendarTime;
     std::string trace;
     int traceEvery = 1;
+    std::string plot;    // empty: no plot
+    std::string replay;  // empty: no replay page
     bool strict = false;
     bool quiet = false;
     bool verbose = false;

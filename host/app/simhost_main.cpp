@@ -10,6 +10,8 @@
 #include "common/toml_reader.h"
 #include "output/console.h"
 #include "output/summary_table.h"
+#include "pictures/flight_recorder.h"
+#include "pictures/picture_files.h"
 #include "plugin/plugin_library.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
@@ -35,6 +37,18 @@ void PrintSummary(const simhost::RunReport& report, const simhost::Scenario& sce
     }
     if (report.gliders.empty()) console.WriteLine("(no glider was created)");
     console.Flush();
+}
+
+// Writes the pictures of the run; false when one could not be written.
+bool WritePictures(const simhost::FlightRecorder& recorder, const simhost::PictureFiles& files,
+                   simhost::Console& console, bool quiet) {
+    const simhost::PicturesWritten result = simhost::WritePictures(recorder.Finish(), files);
+    if (!quiet) {
+        for (const std::string& line : result.written) console.WriteLine(line);
+        console.Flush();
+    }
+    for (const std::string& error : result.errors) Fail(kRunFailed, error);
+    return result.errors.empty();
 }
 
 }  // namespace
@@ -65,6 +79,11 @@ int main(int argc, char** argv) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     }
 
+    const simhost::PictureFiles pictures{line.plot, line.replay};
+    simhost::FlightRecorder recorder(
+        {scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay, line.calendarTime});
+    if (pictures.Any()) options.observer = &recorder;
+
     simhost::Console console(stdout, !line.quiet);
     simhost::RunReport report;
     try {
@@ -77,11 +96,12 @@ int main(int argc, char** argv) {
         return Fail(kRunFailed, error.what());
     }
     PrintSummary(report, scenario, console);
+    const bool picturesWritten = !pictures.Any() || WritePictures(recorder, pictures, console, line.quiet);
     if (!line.quiet) {
         fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
                    report.simulatedSeconds, report.wallSeconds,
                    report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
     }
     if (!report.completed) return Fail(kRunFailed, report.error);
-    return 0;
+    return picturesWritten ? 0 : kRunFailed;
 }

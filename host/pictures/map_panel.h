@@ -9,6 +9,7 @@
 
 #include "pictures/flight_record.h"
 #include "pictures/map_view.h"
+#include "pictures/plot_style.h"
 #include "pictures/terrain_relief.h"
 
 namespace simhost {

@@ -116,6 +116,7 @@ RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Conso
             world.Step();
             tracker.Observe();
             if (trace) trace->Write(world);
+            if (options.observer != nullptr) options.observer->AfterFrame(world, tracker, ui);
             if (scenario.endWhenGlidersStopped && tracker.AllStopped()) {
                 report.endReason = "every glider has stopped";
                 break;

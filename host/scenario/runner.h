@@ -10,8 +10,17 @@
 #include "observe/glider_tracker.h"
 #include "output/console.h"
 #include "scenario/scenario.h"
+#include "ui/ui_state.h"
 
 namespace simhost {
+
+// Looks at the run after every frame; recordings of the run (its pictures)
+// are made this way.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) = 0;
+};
 
 struct RunOptions {
     std::filesystem::path plugin;
@@ -20,6 +29,7 @@ struct RunOptions {
     bool everyNotice = false;
     std::optional<std::filesystem::path> trace;
     int traceEveryFrames = 1;
+    FrameObserver* observer = nullptr;  // not owned; may be null
 };
 
 struct RunReport {

@@ -1,0 +1,134 @@
+#include "pictures/flight_plot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fmt/format.h>
+
+#include "pictures/flight_title.h"
+#include "pictures/height_panel.h"
+#include "pictures/legend_panel.h"
+#include "pictures/map_panel.h"
+#include "pictures/plot_text.h"
+#include "pictures/terrain_relief.h"
+
+namespace simhost {
+namespace {
+
+constexpr double kPageWidth = 1400.0;
+constexpr double kMargin = 40.0;
+constexpr double kChartLeft = 90.0;
+constexpr double kChartHeight = 300.0;
+constexpr double kSmallestMapHeight = 640.0;
+constexpr double kLargestMapHeight = 1100.0;
+constexpr int kReliefColumns = 260;
+constexpr int kProbeColumns = 64;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+struct PlotLayout {
+    double width = kPageWidth;
+    double height = 0.0;
+    PageBox map;
+    PageBox chart;
+    PageBox legend;
+};
+
+PlotLayout LayOutPage(const WorldBounds& bounds, double legendHeight) {
+    PlotLayout layout;
+    const double mapWidth = kPageWidth - 2.0 * kMargin;
+    const double mapHeight =
+        std::clamp(mapWidth * bounds.NorthSpan() / bounds.EastSpan(), kSmallestMapHeight, kLargestMapHeight);
+    layout.map = {kMargin, 92.0, mapWidth, mapHeight};
+    layout.chart = {kChartLeft, layout.map.y + mapHeight + 56.0, kPageWidth - kChartLeft - kMargin, kChartHeight};
+    layout.legend = {kMargin, layout.chart.y + kChartHeight + 56.0, mapWidth, legendHeight};
+    layout.height = layout.legend.y + legendHeight + kMargin / 2.0;
+    return layout;
+}
+
+double MeasureLegend(const FlightRecord& record, bool withRelief, double width) {
+    const Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    const Context cr(cairo_create(scratch.get()));
+    return LegendHeight(cr.get(), record, withRelief, width);
+}
+
+void DrawPage(cairo_t* cr, const FlightRecord& record, const PlotLayout& layout, const MapView& view,
+              const std::optional<TerrainRelief>& relief, bool withRelief) {
+    SetColour(cr, kPaper);
+    cairo_paint(cr);
+    DrawText(cr, TitleText(record), {kMargin, 46.0}, TextAnchor::kLeft, {kTitleSize, true, kInk, false});
+    DrawText(cr, SubtitleText(record), {kMargin, 74.0}, TextAnchor::kLeft, {kSubtitleSize, false, kInk, false});
+    DrawMapPanel(cr, record, view, relief);
+    DrawHeightPanel(cr, record, layout.chart);
+    DrawLegendPanel(cr, record, withRelief, layout.legend);
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void Check(cairo_status_t status, const std::filesystem::path& path) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw PictureError(fmt::format("cannot write the plot {}: {}", path.string(), cairo_status_to_string(status)));
+    }
+}
+
+}  // namespace
+
+std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
+    const std::string extension = Lowercase(path.extension().string());
+    if (extension == ".png") return PlotFormat::kPng;
+    if (extension == ".svg") return PlotFormat::kSvg;
+    return std::nullopt;
+}
+
+void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
+    const std::optional<PlotFormat> format = PlotFormatOf(path);
+    if (!format) {
+        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
+                                       path.string()));
+    }
+    const WorldBounds bounds = MapBoundsOf(record);
+    // The relief is traced over all the map shows, which the legend's height
+    // decides; a coarse look over the bounds tells whether there is any.
+    const bool withRelief = ReliefOf(record, bounds, kProbeColumns).has_value();
+    const double legendHeight = MeasureLegend(record, withRelief, kPageWidth - 2.0 * kMargin);
+    const PlotLayout layout = LayOutPage(bounds, legendHeight);
+    const MapView view(bounds, layout.map);
+    const std::optional<TerrainRelief> relief = ReliefOf(record, view.Shown(), kReliefColumns);
+    const auto width = static_cast<int>(layout.width);
+    const auto height = static_cast<int>(std::ceil(layout.height));
+
+    if (*format == PlotFormat::kSvg) {
+        const Surface surface(cairo_svg_surface_create(path.c_str(), width, height));
+        Check(cairo_surface_status(surface.get()), path);
+        {
+            const Context cr(cairo_create(surface.get()));
+            DrawPage(cr.get(), record, layout, view, relief, withRelief);
+        }
+        cairo_surface_finish(surface.get());
+        Check(cairo_surface_status(surface.get()), path);
+        return;
+    }
+    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    {
+        const Context cr(cairo_create(surface.get()));
+        DrawPage(cr.get(), record, layout, view, relief, withRelief);
+    }
+    Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
+}
+
+}  // namespace simhost

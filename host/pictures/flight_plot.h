@@ -1,0 +1,29 @@
+// The flight plot: the map, the height chart and the legend on one page,
+// written as PNG or SVG by the file's extension.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "pictures/flight_record.h"
+
+namespace simhost {
+
+enum class PlotFormat { kPng, kSvg };
+
+// A picture that could not be made or written; the message says why.
+class PictureError : public std::runtime_error {
+public:
+    explicit PictureError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The format a file name asks for by its extension (".png" or ".svg", in
+// any case), or nothing.
+std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path);
+
+// Throws PictureError for an unknown extension or a file that cannot be
+// written.
+void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path);
+
+}  // namespace simhost

@@ -1,0 +1,62 @@
+#include "pictures/picture_files.h"
+
+#include <cctype>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "pictures/flight_plot.h"
+#include "pictures/replay_page.h"
+
+namespace simhost {
+namespace {
+
+std::optional<std::string> FolderProblem(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return fmt::format("{} is a folder", path.string());
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    if (!std::filesystem::is_directory(folder, error)) {
+        return fmt::format("the folder {} of {} does not exist", folder.string(), path.string());
+    }
+    return std::nullopt;
+}
+
+bool EndsInHtml(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".html" || extension == ".htm";
+}
+
+template <class Write>
+void WriteOne(const char* what, const std::filesystem::path& path, Write write, PicturesWritten& result) {
+    if (path.empty()) return;
+    try {
+        write();
+        result.written.push_back(fmt::format("{} written to {}", what, path.string()));
+    } catch (const PictureError& error) {
+        result.errors.push_back(error.what());
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> PlotPathProblem(const std::filesystem::path& path) {
+    if (!PlotFormatOf(path)) {
+        return fmt::format("{}: a plot's file name must end in .png or .svg", path.string());
+    }
+    return FolderProblem(path);
+}
+
+std::optional<std::string> ReplayPathProblem(const std::filesystem::path& path) {
+    if (!EndsInHtml(path)) return fmt::format("{}: a replay's file name must end in .html or .htm", path.string());
+    return FolderProblem(path);
+}
+
+PicturesWritten WritePictures(const FlightRecord& record, const PictureFiles& files) {
+    PicturesWritten result;
+    WriteOne("plot", files.plot, [&] { WriteFlightPlot(record, files.plot); }, result);
+    WriteOne("replay", files.replay, [&] { WriteReplayPage(record, files.replay); }, result);
+    return result;
+}
+
+}  // namespace simhost
