@@ -135,7 +135,7 @@ TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
     EXPECT_EQ(LinesWith(run, "created from buddy_gglider2.boy").size(), 0u);
     EXPECT_EQ(LinesWith(run, "created from ").size(), 2u);
     EXPECT_EQ(LinesWith(run, " released ").size(), 2u);
-    EXPECT_EQ(LinesWith(run, " stopped ").size(), 2u);
+    EXPECT_EQ(LinesWith(run, " stopped o").size(), 2u);  // on or off the airfield
     EXPECT_EQ(LinesWith(run, "run ended: every glider has stopped").size(), 1u);
     const auto summary = std::find_if(run.lines.begin(), run.lines.end(),
                                       [](const std::string& line) { return line.rfind("Summary:", 0) == 0; });
