@@ -23,6 +23,8 @@ constexpr double kPageWidth = 1400.0;
 constexpr double kMargin = 40.0;
 constexpr double kChartLeft = 90.0;
 constexpr double kChartHeight = 300.0;
+constexpr double kLandingsWidth = 420.0;
+constexpr double kPanelGap = 36.0;
 constexpr double kSmallestMapHeight = 640.0;
 constexpr double kLargestMapHeight = 1100.0;
 constexpr int kReliefColumns = 260;
@@ -42,17 +44,24 @@ struct PlotLayout {
     double height = 0.0;
     PageBox map;
     PageBox chart;
+    std::optional<PageBox> landings;  // beside the chart
     PageBox legend;
 };
 
-PlotLayout LayOutPage(const WorldBounds& bounds, double legendHeight) {
+PlotLayout LayOutPage(const WorldBounds& bounds, bool withLandings, double legendHeight) {
     PlotLayout layout;
     const double mapWidth = kPageWidth - 2.0 * kMargin;
     const double mapHeight =
         std::clamp(mapWidth * bounds.NorthSpan() / bounds.EastSpan(), kSmallestMapHeight, kLargestMapHeight);
     layout.map = {kMargin, 92.0, mapWidth, mapHeight};
-    layout.chart = {kChartLeft, layout.map.y + mapHeight + 56.0, kPageWidth - kChartLeft - kMargin, kChartHeight};
-    layout.legend = {kMargin, layout.chart.y + kChartHeight + 56.0, mapWidth, legendHeight};
+    const double rowTop = layout.map.y + mapHeight + 56.0;
+    double chartRight = kPageWidth - kMargin;
+    if (withLandings) {
+        layout.landings = PageBox{kPageWidth - kMargin - kLandingsWidth, rowTop, kLandingsWidth, kChartHeight};
+        chartRight = layout.landings->x - kPanelGap;
+    }
+    layout.chart = {kChartLeft, rowTop, chartRight - kChartLeft, kChartHeight};
+    layout.legend = {kMargin, rowTop + kChartHeight + 56.0, mapWidth, legendHeight};
     layout.height = layout.legend.y + legendHeight + kMargin / 2.0;
     return layout;
 }
@@ -64,13 +73,15 @@ double MeasureLegend(const FlightRecord& record, bool withRelief, double width) 
 }
 
 void DrawPage(cairo_t* cr, const FlightRecord& record, const PlotLayout& layout, const MapView& view,
-              const std::optional<TerrainRelief>& relief, bool withRelief) {
+              const std::optional<TerrainRelief>& relief, bool withRelief,
+              const std::optional<WorldBounds>& landings) {
     SetColour(cr, kPaper);
     cairo_paint(cr);
     DrawText(cr, TitleText(record), {kMargin, 46.0}, TextAnchor::kLeft, {kTitleSize, true, kInk, false});
     DrawText(cr, SubtitleText(record), {kMargin, 74.0}, TextAnchor::kLeft, {kSubtitleSize, false, kInk, false});
     DrawMapPanel(cr, record, view, relief);
     DrawHeightPanel(cr, record, layout.chart);
+    if (landings && layout.landings) DrawLandingsPanel(cr, record, view, MapView(*landings, *layout.landings));
     DrawLegendPanel(cr, record, withRelief, layout.legend);
 }
 
@@ -106,7 +117,8 @@ void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& pa
     // decides; a coarse look over the bounds tells whether there is any.
     const bool withRelief = ReliefOf(record, bounds, kProbeColumns).has_value();
     const double legendHeight = MeasureLegend(record, withRelief, kPageWidth - 2.0 * kMargin);
-    const PlotLayout layout = LayOutPage(bounds, legendHeight);
+    const std::optional<WorldBounds> landings = LandingBounds(record);
+    const PlotLayout layout = LayOutPage(bounds, landings.has_value(), legendHeight);
     const MapView view(bounds, layout.map);
     const std::optional<TerrainRelief> relief = ReliefOf(record, view.Shown(), kReliefColumns);
     const auto width = static_cast<int>(layout.width);
@@ -117,7 +129,7 @@ void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& pa
         Check(cairo_surface_status(surface.get()), path);
         {
             const Context cr(cairo_create(surface.get()));
-            DrawPage(cr.get(), record, layout, view, relief, withRelief);
+            DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
         }
         cairo_surface_finish(surface.get());
         Check(cairo_surface_status(surface.get()), path);
@@ -126,7 +138,7 @@ void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& pa
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     {
         const Context cr(cairo_create(surface.get()));
-        DrawPage(cr.get(), record, layout, view, relief, withRelief);
+        DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
     }
     Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
 }

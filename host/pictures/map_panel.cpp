@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,9 @@ namespace simhost {
 namespace {
 
 constexpr double kLabelGap = 14.0;
+constexpr double kLandingsMarginFeet = 500.0;
+constexpr double kLandingsSmallestSpanFeet = 2500.0;
+constexpr int kLandingsReliefColumns = 120;
 
 void PathTo(cairo_t* cr, const MapView& view, const WorldPosition& position, bool first) {
     const PagePoint p = view.ToPage(position);
@@ -38,13 +42,23 @@ void GroundRectangle(cairo_t* cr, const MapView& view, const WorldPosition& from
     cairo_close_path(cr);
 }
 
-// A label beside a point, pushed `kLabelGap` pixels toward (dx, dy).
-void LabelBeside(cairo_t* cr, const std::string& text, PagePoint at, double dx, double dy, const TextStyle& style) {
+// A label beside a point of the map, pushed `kLabelGap` pixels toward
+// (dx, dy) and kept inside the map; none for a point outside it.
+void LabelBeside(cairo_t* cr, const MapView& view, const std::string& text, PagePoint at, double dx, double dy,
+                 const TextStyle& style) {
+    const PageBox& box = view.Box();
+    if (at.x < box.x || at.x > box.x + box.width || at.y < box.y || at.y > box.y + box.height) return;
     const double length = std::hypot(dx, dy);
     const double ux = length > 0.0 ? dx / length : 1.0;
     const double uy = length > 0.0 ? dy / length : 0.0;
     const TextAnchor anchor = ux > 0.35 ? TextAnchor::kLeft : ux < -0.35 ? TextAnchor::kRight : TextAnchor::kCentre;
-    const PagePoint baseline{at.x + ux * kLabelGap, at.y + uy * kLabelGap + style.size * 0.35 + uy * style.size * 0.4};
+    PagePoint baseline{at.x + ux * kLabelGap, at.y + uy * kLabelGap + style.size * 0.35 + uy * style.size * 0.4};
+    const double width = TextWidth(cr, text, style);
+    const double left = anchor == TextAnchor::kLeft ? baseline.x : anchor == TextAnchor::kCentre ? baseline.x - width / 2.0
+                                                                                               : baseline.x - width;
+    const double shift = std::clamp(left, box.x + 4.0, box.x + box.width - 4.0 - width) - left;
+    baseline.x += shift;
+    baseline.y = std::clamp(baseline.y, box.y + style.size + 2.0, box.y + box.height - 4.0);
     DrawText(cr, text, baseline, anchor, style);
 }
 
@@ -110,7 +124,7 @@ void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
         for (const auto& [end, other] : {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
             const PagePoint at = view.ToPage(end->threshold);
             const PagePoint away = view.ToPage(other->threshold);
-            LabelBeside(cr, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true});
+            LabelBeside(cr, view, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true});
         }
     }
     cairo_restore(cr);
@@ -150,12 +164,12 @@ void DrawCircuit(cairo_t* cr, const MapView& view, const FlightRecord& record) {
     const PagePoint thresholdAt = view.ToPage(threshold.position);
     DrawCircuitMark(cr, CircuitMark::kThreshold, thresholdAt, threshold.heading);
     const RunwayEnd* end = NearestRunwayEnd(record.airfield, threshold.position);
-    LabelBeside(cr, end != nullptr ? "threshold " + end->name : "threshold", thresholdAt, alongY - alongX,
+    LabelBeside(cr, view, end != nullptr ? "threshold " + end->name : "threshold", thresholdAt, alongY - alongX,
                 -alongX - alongY, style);
 
     const PagePoint aimAt = view.ToPage(points.aimPoint);
     DrawCircuitMark(cr, CircuitMark::kAimPoint, aimAt, threshold.heading);
-    LabelBeside(cr, "aim point", aimAt, -alongY + alongX, alongX + alongY, style);
+    LabelBeside(cr, view, "aim point", aimAt, -alongY + alongX, alongX + alongY, style);
 
     const bool knownSide = points.flownOnLeft.has_value();
     for (const bool left : {true, false}) {
@@ -165,7 +179,7 @@ void DrawCircuit(cairo_t* cr, const MapView& view, const FlightRecord& record) {
         const PagePoint behind = view.ToPage(threshold.position);
         DrawCircuitMark(cr, CircuitMark::kPatternPoint, at, threshold.heading);
         const std::string text = knownSide ? "pattern point" : left ? "pattern point (left)" : "pattern point (right)";
-        LabelBeside(cr, text, at, at.x - behind.x, at.y - behind.y, style);
+        LabelBeside(cr, view, text, at, at.x - behind.x, at.y - behind.y, style);
     }
 }
 
@@ -209,22 +223,26 @@ void DrawScaleBar(cairo_t* cr, const MapView& view) {
     cairo_restore(cr);
 }
 
-}  // namespace
-
-Rgb ReliefShade(int band, int bands) {
-    const double f = bands > 1 ? std::clamp(static_cast<double>(band - 1) / (bands - 1), 0.0, 1.0) : 0.0;
-    const Rgb low{0.88, 0.89, 0.74};
-    const Rgb high{0.66, 0.52, 0.36};
-    return {low.red + (high.red - low.red) * f, low.green + (high.green - low.green) * f,
-            low.blue + (high.blue - low.blue) * f};
-}
-
-void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
-                  const std::optional<TerrainRelief>& relief) {
-    const PageBox& box = view.Box();
+void ClipTo(cairo_t* cr, const PageBox& box) {
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
+}
+
+void FrameBox(cairo_t* cr, const PageBox& box, double width) {
+    cairo_save(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, width);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The ground, the relief, the airfield, the tracks, the circuit points and
+// the moments of every flight, inside the view's box.
+void DrawMapContent(cairo_t* cr, const FlightRecord& record, const MapView& view,
+                    const std::optional<TerrainRelief>& relief) {
+    ClipTo(cr, view.Box());
     SetColour(cr, kMapGround);
     cairo_paint(cr);
     if (relief) DrawRelief(cr, view, *relief);
@@ -237,15 +255,76 @@ void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
     }
     DrawCircuit(cr, view, record);
     for (const ObjectTrack& track : record.objects) DrawMoments(cr, view, track);
-    DrawNorthArrow(cr, box);
-    DrawScaleBar(cr, view);
     cairo_restore(cr);
+    FrameBox(cr, view.Box(), 1.0);
+}
+
+// Where the enlarged area lies on the map.
+void DrawLandingsOutline(cairo_t* cr, const MapView& view, const WorldBounds& shown) {
+    const PagePoint northWest = view.ToPage({shown.maxNorth, shown.minEast, 0.0});
+    const PagePoint southEast = view.ToPage({shown.minNorth, shown.maxEast, 0.0});
     cairo_save(cr);
-    SetColour(cr, kInk);
+    SetColour(cr, kInk, 0.6);
     cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    const double dashes[] = {4.0, 3.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    cairo_rectangle(cr, northWest.x, northWest.y, southEast.x - northWest.x, southEast.y - northWest.y);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+}  // namespace
+
+Rgb ReliefShade(int band, int bands) {
+    const double f = bands > 1 ? std::clamp(static_cast<double>(band - 1) / (bands - 1), 0.0, 1.0) : 0.0;
+    const Rgb low{0.88, 0.89, 0.74};
+    const Rgb high{0.66, 0.52, 0.36};
+    return {low.red + (high.red - low.red) * f, low.green + (high.green - low.green) * f,
+            low.blue + (high.blue - low.blue) * f};
+}
+
+void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
+                  const std::optional<TerrainRelief>& relief) {
+    DrawMapContent(cr, record, view, relief);
+    ClipTo(cr, view.Box());
+    DrawNorthArrow(cr, view.Box());
+    DrawScaleBar(cr, view);
+    cairo_restore(cr);
+}
+
+std::optional<WorldBounds> LandingBounds(const FlightRecord& record) {
+    WorldBounds bounds;
+    if (record.threshold) {
+        bounds.Include(record.threshold->position);
+        bounds.Include(CircuitPointsOf(*record.threshold, record.objects).aimPoint);
+    }
+    for (const ObjectTrack& track : record.objects) {
+        for (const FlightEvent& event : track.events) {
+            if (event.moment == FlightMoment::kTouchdown || event.moment == FlightMoment::kStop) {
+                bounds.Include(event.position);
+            }
+        }
+    }
+    if (bounds.empty) return std::nullopt;
+    bounds.Pad(kLandingsMarginFeet);
+    const double smallest = kLandingsSmallestSpanFeet / kFeetPerArcSecond;
+    const double northGrowth = std::max(0.0, smallest - bounds.NorthSpan()) / 2.0;
+    const double eastGrowth = std::max(0.0, smallest - bounds.EastSpan()) / 2.0;
+    bounds.minNorth -= northGrowth;
+    bounds.maxNorth += northGrowth;
+    bounds.minEast -= eastGrowth;
+    bounds.maxEast += eastGrowth;
+    return bounds;
+}
+
+void DrawLandingsPanel(cairo_t* cr, const FlightRecord& record, const MapView& map, const MapView& landings) {
+    DrawLandingsOutline(cr, map, landings.Shown());
+    DrawMapContent(cr, record, landings, ReliefOf(record, landings.Shown(), kLandingsReliefColumns));
+    ClipTo(cr, landings.Box());
+    DrawScaleBar(cr, landings);
+    cairo_restore(cr);
+    DrawText(cr, "the landings, enlarged", {landings.Box().x, landings.Box().y - 10.0}, TextAnchor::kLeft,
+             {kLabelSize, true, kInk, false});
 }
 
 }  // namespace simhost

@@ -20,6 +20,14 @@ inline constexpr double kRunwayWidthFeet = 100.0;
 void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
                   const std::optional<TerrainRelief>& relief);
 
+// The start threshold with its aim point and every touchdown and stop,
+// with a margin: where the landings are seen. Nothing when there is none.
+std::optional<WorldBounds> LandingBounds(const FlightRecord& record);
+
+// The landings enlarged in a panel of their own, and their area outlined
+// on the map.
+void DrawLandingsPanel(cairo_t* cr, const FlightRecord& record, const MapView& map, const MapView& landings);
+
 // The shade of the relief between contour `band` and the next one up, of
 // `bands` in all.
 Rgb ReliefShade(int band, int bands);
