@@ -126,6 +126,10 @@ TEST(EndToEndTest, APinnedCalendarTimeGivesTheSameOutputTwice) {
     ASSERT_EQ(twice.exitStatus, 0) << twice.err;
     EXPECT_GT(once.lines.size(), 50u);
     EXPECT_EQ(once.out, twice.out);
+    // The pin reaches the plug-in: another calendar time draws another flight.
+    const ProgramRun other = RunSimhost({"--strict", "--calendar-time", "1700007919"});
+    ASSERT_EQ(other.exitStatus, 0) << other.err;
+    EXPECT_NE(once.out, other.out);
 }
 
 TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
