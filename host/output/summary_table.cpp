@@ -15,6 +15,9 @@ std::string Duration(const std::optional<double>& from, const std::optional<doub
     return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
 }
 
+// One decimal, without the sign of a value that rounds to zero.
+double OneDecimal(double value) { return std::round(value * 10.0) / 10.0 + 0.0; }
+
 std::string Outcome(const GliderHistory& glider) {
     if (glider.phase == GliderPhase::kStopped) return glider.stoppedOnField ? "airfield" : "out";
     std::string state;
@@ -41,7 +44,8 @@ std::vector<std::string> SummaryTable(const std::vector<GliderHistory>& gliders,
             kRow, glider.name, glider.modelFile, Duration(glider.attachTime, glider.releaseTime),
             glider.releaseTime ? fmt::format("{:.0f} ft", glider.releaseHeightFeet) : "-",
             Duration(glider.releaseTime, glider.touchdownTime),
-            landed ? fmt::format("({:.1f}, {:.1f})", glider.touchdownPoint.first, glider.touchdownPoint.second) : "-",
+            landed ? fmt::format("({:.1f}, {:.1f})", OneDecimal(glider.touchdownPoint.first),
+                                 OneDecimal(glider.touchdownPoint.second)) : "-",
             landed ? fmt::format("{:.0f} ft", glider.aimDistanceFeet) : "-",
             glider.stopTime ? fmt::format("{:.0f} ft", glider.rollOutFeet) : "-",
             glider.stopTime ? TimeOfDayText(std::fmod(startTimeOfDay + *glider.stopTime, 86400.0)) : "-",

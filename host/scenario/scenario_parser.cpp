@@ -368,7 +368,6 @@ Scenario ParseScenarioText(std::string_view text, const std::string& sourceName)
     return ScenarioReader(document, sourceName).Read();
 }
 
-
 void CheckScenarioAgainstAirfield(const Scenario& scenario, const Airfield& airfield) {
     DocumentProblems problems(scenario.file);
     for (const RunwayEndMention& mention : scenario.runwayEnds) {
