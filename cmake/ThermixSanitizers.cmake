@@ -27,6 +27,11 @@ if(THERMIX_SANITIZE)
   set(THERMIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${THERMIX_SANITIZER_FLAGS})
   add_link_options(${THERMIX_SANITIZER_FLAGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns of uninitialized values that the sanitizers' instrumentation
+    # makes it see (in <regex>, for one); the plain builds keep the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(THERMIX_FUZZ)

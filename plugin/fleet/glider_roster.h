@@ -15,6 +15,8 @@ public:
     // Frees the array (no host call: host objects stay with the host), so a
     // host that loads and unloads the plug-in repeatedly leaks nothing.
     ~GliderRoster() override;
+    GliderRoster(const GliderRoster&) = delete;
+    GliderRoster& operator=(const GliderRoster&) = delete;
 
     // Destroys the old roster and allocates requestedCount new records.
     static void ResizeRoster();

@@ -6,7 +6,7 @@ namespace thermix {
 
 TowDirector director;
 
-TowDirector::TowDirector() : pilots(nullptr), hookFree(1), towedIndex(-1) {}
+TowDirector::TowDirector() = default;
 
 TowDirector::~TowDirector() {
     if (pilots != nullptr) {

@@ -13,6 +13,8 @@ class TowDirector : public GliderRoster {
 public:
     TowDirector();
     ~TowDirector() override;
+    TowDirector(const TowDirector&) = delete;
+    TowDirector& operator=(const TowDirector&) = delete;
 
     // Rebuilds the whole fleet when `count` differs from the configured
     // count; otherwise does nothing at all.
@@ -27,9 +29,9 @@ public:
     // One frame of a landed glider's ground roll.
     void RollOutStep(std::int32_t index);
 
-    PilotRecord* pilots;
-    std::uint8_t hookFree;
-    std::int32_t towedIndex;
+    PilotRecord* pilots = nullptr;
+    std::uint8_t hookFree = 1;
+    std::int32_t towedIndex = -1;
 
 private:
     void PrepareAirfield();

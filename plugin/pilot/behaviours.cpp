@@ -71,7 +71,7 @@ Manoeuvre SeparationBehaviour::Compute(GliderRecord* gliders, std::int32_t index
 Manoeuvre CircuitBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
     GliderRecord& glider = gliders[index];
     const WorldPosition own = PositionOf(glider);
-    const float toPattern = static_cast<float>(host::GetDistanceBetween(&own, &AirfieldReference::patternPoint));
+    const auto toPattern = static_cast<float>(host::GetDistanceBetween(&own, &AirfieldReference::patternPoint));
     Manoeuvre manoeuvre{};
     if (glider.onFinal != 0 || toPattern < kFinalApproachDistance) {
         const Attitude toward = host::GetAttitudeToward(&own, &AirfieldReference::aimPoint);

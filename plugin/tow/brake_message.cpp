@@ -19,6 +19,9 @@ UserVehicleRef userVehicle{};
 
 }  // namespace
 
+// All 72 bytes, the reserved ones included, become zero (0.0 is all-zero
+// bits in IEEE 754).
+// cppcheck-suppress memsetClassFloat
 void OnResetMessages() { std::memset(&brakeMessage, 0, sizeof brakeMessage); }
 
 bool IsUserTowAircraft() {

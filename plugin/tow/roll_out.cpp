@@ -23,7 +23,8 @@ void TowDirector::RollOutStep(std::int32_t index) {
     GliderRecord& glider = gliders[index];
     PilotRecord& pilot = pilots[index];
     glider.attitude.pitch = 0.0;
-    const double divisor = static_cast<double>(index / kIndexStep) + kDecayBase;
+    // Whole thousands of the index: the integer division is intended.
+    const double divisor = static_cast<double>(index / kIndexStep) + kDecayBase;  // NOLINT(bugprone-integer-division)
     glider.speed = static_cast<float>(static_cast<double>(glider.speed) / divisor);
     glider.attitude.heading = static_cast<double>(pilot.swing) * kSwingScale + runwayHeading;
     pilot.swing += kSwingStep;

@@ -110,7 +110,7 @@ static_assert(!kPointersAre32Bit || offsetof(RunwayRecord, next) == 0x12C);
 struct AirportRecord {
     std::uint8_t reserved0[256];
     RunwayRecord* firstRunway;  // null when the airport has no runway
-    std::uint8_t reserved1[272 - 256 - sizeof(RunwayRecord*)];
+    std::uint8_t reserved1[272 - 256 - sizeof(void*)];  // the rest behind the pointer
 };
 static_assert(sizeof(AirportRecord) == 272);
 static_assert(offsetof(AirportRecord, firstRunway) == 256);

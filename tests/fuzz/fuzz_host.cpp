@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 namespace thermix::fuzz {
@@ -86,14 +87,14 @@ FuzzHost::TextAnswer FuzzHost::ReadText(ScriptReader& script) {
     }
     const std::size_t length = script.Byte() % (kHostTextSize + 1);
     std::string bytes;
-    for (std::size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(script.Byte()));
+    std::generate_n(std::back_inserter(bytes), length, [&script] { return static_cast<char>(script.Byte()); });
     return {bytes, length < kHostTextSize, false};
 }
 
 FuzzHost::Triple FuzzHost::ReadTriple(ScriptReader& script, std::uint8_t modes) {
     Triple triple;
     triple.mode = static_cast<std::uint8_t>(script.Byte() % modes);
-    for (double& value : triple.values) value = script.Double();
+    std::generate(std::begin(triple.values), std::end(triple.values), [&script] { return script.Double(); });
     return triple;
 }
 
@@ -104,6 +105,8 @@ void FuzzHost::ReadAirport(ScriptReader& script) {
     runways_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         auto runway = std::make_unique<RunwayRecord>();
+        // Fields the plug-in must not read hold a pattern, not zeros.
+        // cppcheck-suppress memsetClassFloat
         std::memset(runway.get(), kFreshByte, sizeof(RunwayRecord));
         runway->kindCode = script.Int();
         runway->firstEndHeadingDegrees = script.Float();
@@ -259,12 +262,11 @@ void* FuzzHost::CreateSimObject(const char* modelFile, std::int32_t) {
         if (std::strcmp(modelFile, kSimObjectModels[i]) == 0) bit = i;
     }
     if ((creationFailures_ >> bit) & 1u) return nullptr;
-    SimObject sim;
+    SimObject& sim = simObjects_.emplace_back();
     sim.block = std::make_unique<unsigned char[]>(kSimObjectSize);
     std::memset(sim.block.get(), kFreshByte, kSimObjectSize);
     sim.address = reinterpret_cast<std::uintptr_t>(sim.block.get());
     void* block = sim.block.get();
-    simObjects_.push_back(std::move(sim));
     const std::size_t live = LiveObjectCount();
     if (live > kMostGliders) Fail("CreateSimObject", "%zu host objects alive", live);
     milestones_.mostGliders = std::max(milestones_.mostGliders, live);
@@ -289,12 +291,12 @@ void FuzzHost::RegisterPluginType(std::uint32_t, Tag, Tag) {}
 
 void FuzzHost::SendHostMessage(HostMessage* message) {
     if (message == nullptr) Fail("SendHostMessage", "null message");
-    HostMessage copy;
+    HostMessage copy{};
     std::memcpy(&copy, message, sizeof copy);
 }
 
 std::int32_t FuzzHost::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
-    WorldPosition position;
+    WorldPosition position{};
     std::memcpy(&position, near, sizeof position);
     if (!airportFound_) return 0;
     out->firstRunway = runways_.empty() ? nullptr : runways_.front().get();
@@ -517,12 +519,10 @@ void FuzzHost::GetDistanceToNamedObject(const char* name, const WorldPosition* f
     const WorldPosition position = *from;
     if (namedDistanceMode_ == 1) *out = namedDistance_;
     if (namedDistanceMode_ != 0) return;
-    for (const SimObject& sim : simObjects_) {
-        if (sim.live && sim.name == name) {
-            *out = static_cast<float>(std::min(HorizontalDistance(position, sim.position), 1e30));
-            return;
-        }
-    }
+    const auto named = std::find_if(simObjects_.begin(), simObjects_.end(),
+                                    [name](const SimObject& sim) { return sim.live && sim.name == name; });
+    if (named == simObjects_.end()) return;
+    *out = static_cast<float>(std::min(HorizontalDistance(position, named->position), 1e30));
 }
 
 void FuzzHost::FocusWindow(Tag) {}

@@ -4,10 +4,12 @@
 //
 // THERMIX_FUZZ_TRACE=1 in the environment prints, after each input, the
 // milestones it reached (used to check the seed corpus).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "fuzz_host.h"
@@ -22,8 +24,9 @@
 namespace thermix::fuzz {
 namespace {
 
-// Slots the plug-in must leave alone hold this value.
-const auto kUntouchedSlot = reinterpret_cast<UnusedHookSlot>(static_cast<std::uintptr_t>(0x5107));
+// Slots the plug-in must leave alone hold this function.
+extern "C" void UntouchedSlot() {}
+constexpr UnusedHookSlot kUntouchedSlot = &UntouchedSlot;
 
 struct Entries {
     InitPrivateEntry initPrivate;
@@ -61,9 +64,10 @@ public:
     explicit Session(FuzzHost& host) : host_(host), info_(std::make_unique<PluginInfo>()) {}
 
     void Init(std::int32_t referenceNumber, std::uint32_t registrationValue) {
-        for (UnusedHookSlot& slot : reinterpret_cast<UnusedHookSlot(&)[PluginHooks::kSlotCount]>(hooks_)) {
-            slot = kUntouchedSlot;
-        }
+        hooks_ = PluginHooks{};
+        hooks_.unused3 = kUntouchedSlot;
+        std::fill(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45), kUntouchedSlot);
+        std::fill(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49), kUntouchedSlot);
         IntoPlugin(host_, "DLLInitPrivate", [&] {
             if (entries.initPrivate(&FuzzHost::Table(), referenceNumber) != referenceNumber) {
                 Fail("DLLInitPrivate", "did not return the reference number");
@@ -78,9 +82,10 @@ public:
                                hooks_.onEventNotice != nullptr && hooks_.onKeyPress != nullptr &&
                                hooks_.onCreateMenus != nullptr;
         if (!installed) Fail("DLLInit", "left a hook slot empty");
-        bool othersUntouched = hooks_.unused3 == kUntouchedSlot;
-        for (UnusedHookSlot slot : hooks_.unused7To45) othersUntouched = othersUntouched && slot == kUntouchedSlot;
-        for (UnusedHookSlot slot : hooks_.unused47To49) othersUntouched = othersUntouched && slot == kUntouchedSlot;
+        const auto untouched = [](auto slot) { return slot == kUntouchedSlot; };
+        const bool othersUntouched = untouched(hooks_.unused3) &&
+                                     std::all_of(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45), untouched) &&
+                                     std::all_of(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49), untouched);
         if (!othersUntouched) Fail("DLLInit", "wrote a hook slot that is not its own");
         IntoPlugin(host_, "DLLGetSDKVersion", [] {
             if (entries.sdkVersion() != kSdkVersion) Fail("DLLGetSDKVersion", "wrong version");
@@ -141,11 +146,18 @@ private:
 
     void CreateObject(Tag category, Tag type) {
         const std::size_t before = host_.PluginObjectCount();
-        PluginObject* const untouched = reinterpret_cast<PluginObject*>(&hooks_);
+        auto* const untouched = reinterpret_cast<PluginObject*>(&hooks_);
         PluginObject* object = untouched;
-        IntoPlugin(host_, "OnCreateObject", [&] { hooks_.onCreateObject(category, type, &object); });
+        PluginImage::EnterPlugin();
+        hooks_.onCreateObject(category, type, &object);
+        PluginImage::LeavePlugin();
+        host_.CheckAfterHook("OnCreateObject");
         if (object == untouched) return;
-        if (host_.PluginObjectCount() == before || object != host_.PluginObjectAt(host_.PluginObjectCount() - 1)) {
+        const bool justCreated = host_.PluginObjectCount() > before && host_.IsPluginObject(object) &&
+                                 object == host_.PluginObjectAt(host_.PluginObjectCount() - 1);
+        // The hook creates objects through the host, out of cppcheck's sight.
+        // cppcheck-suppress knownConditionTrueFalse
+        if (!justCreated) {
             Fail("OnCreateObject", "answered an object that NewPluginObject did not just return");
         }
     }

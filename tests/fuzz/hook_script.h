@@ -12,11 +12,13 @@
 // is followed by the value's raw bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -151,7 +153,7 @@ public:
     template <class T>
     T Raw() {
         unsigned char bytes[sizeof(T)] = {};
-        for (unsigned char& byte : bytes) byte = Byte();
+        std::generate(std::begin(bytes), std::end(bytes), [this] { return Byte(); });
         T value;
         std::memcpy(&value, bytes, sizeof value);
         return value;

@@ -57,7 +57,7 @@ __attribute__((no_sanitize("address"))) void CopyUnchecked(volatile unsigned cha
 template <class T>
 T ReadAt(const std::vector<char>& file, std::size_t offset) {
     if (offset > file.size() || file.size() - offset < sizeof(T)) Fail("ELF file", "truncated");
-    T value;
+    T value{};
     std::memcpy(&value, file.data() + offset, sizeof value);
     return value;
 }
@@ -110,7 +110,8 @@ PluginImage::PluginImage(const std::string& path) {
     link_map* map = nullptr;
     if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) Fail(path.c_str(), dlerror());
     for (const Section& section : WritableSections(path)) {
-        Region region{reinterpret_cast<unsigned char*>(map->l_addr + section.address),
+        // The loader's base plus the section's address in the file.
+        Region region{reinterpret_cast<unsigned char*>(map->l_addr + section.address),  // NOLINT(performance-no-int-to-ptr)
                       std::vector<unsigned char>(section.size)};
         CopyUnchecked(region.saved.data(), region.address, section.size);
         regions_.push_back(std::move(region));
@@ -130,7 +131,10 @@ void PluginImage::LeavePlugin() { insidePlugin = false; }
 
 void PluginImage::Restore() {
     std::vector<void*> held;
-    for (std::size_t i = 0; i < pluginBlockCount; ++i) held.push_back(const_cast<void*>(pluginBlocks[i]));
+    // The allocator hooks see blocks as const volatile; free takes them plain.
+    for (std::size_t i = 0; i < pluginBlockCount; ++i) {
+        held.push_back(const_cast<void*>(pluginBlocks[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    }
     pluginBlockCount = 0;
     for (void* block : held) std::free(block);
     for (Region& region : regions_) CopyUnchecked(region.address, region.saved.data(), region.saved.size());
