@@ -75,6 +75,13 @@ std::string ProgressLine(World& world, const GliderTracker& tracker, double wall
                        tracker.ReleasedCount(), tracker.StoppedCount(), world.Tow().HeightAboveField());
 }
 
+// What a step that never ran was waiting for.
+std::string WaitText(const Step& step) {
+    if (step.at) return fmt::format("due at {:.0f} s", *step.at);
+    if (step.when) return "waiting until " + DescribeCondition(*step.when);
+    return fmt::format("due {:.0f} s after the step before", step.after);
+}
+
 }  // namespace
 
 RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Console* console) {
@@ -137,6 +144,10 @@ RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Conso
         report.error = error.what();
     }
     if (monitor.Failure()) report.error = "protocol misuse (strict): " + *monitor.Failure();
+    if (const Step* waiting = driver.Next(); waiting != nullptr && report.error.empty()) {
+        timeline.Event(EventKind::kScenario, fmt::format("step of line {} not run ({}): {}", waiting->line,
+                                                         DescribeAction(waiting->action), WaitText(*waiting)));
+    }
     timeline.Flush();
     session.Stop();
     report.completed = report.error.empty();

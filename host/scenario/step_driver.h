@@ -27,6 +27,8 @@ public:
     // Runs every step that is due at `now` (seconds since the start).
     void RunDue(double now);
     bool Finished() const { return next_ >= steps_.size(); }
+    // The step that runs next, or null when all have run.
+    const Step* Next() const { return Finished() ? nullptr : &steps_[next_]; }
 
 private:
     bool Due(const Step& step, double now);

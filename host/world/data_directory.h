@@ -23,8 +23,6 @@ public:
     // file that is not there (or is withheld by the scenario).
     std::filesystem::path Resolve(std::string_view name) const;
 
-    const std::filesystem::path& Root() const { return root_; }
-
 private:
     std::filesystem::path root_;
     std::set<std::string> withheld_;

@@ -84,11 +84,4 @@ SimObject* ObjectRegistry::FindByName(const char* name) {
     return user_->name == name ? user_.get() : nullptr;
 }
 
-std::vector<SimObject*> ObjectRegistry::ModelObjects() {
-    std::vector<SimObject*> objects;
-    objects.reserve(entries_.size());
-    for (const auto& entry : entries_) objects.push_back(&entry->object);
-    return objects;
-}
-
 }  // namespace simhost

@@ -44,13 +44,11 @@ public:
 
     SimObject* FindByName(const char* name);
 
-    // Live model objects, in creation order.
-    std::vector<SimObject*> ModelObjects();
+    // Visits the live model objects in creation order.
     template <class Visit>
     void ForEachModelObject(Visit visit) {
         for (const auto& entry : entries_) visit(entry->object);
     }
-    std::size_t ModelObjectCount() const { return entries_.size(); }
 
 private:
     struct Entry {
