@@ -14,6 +14,7 @@ configure() { cmake --preset "$1"; }
 build() { cmake --build --preset "$1" -j "$JOBS"; }
 unit_tests() { ctest --preset "$1" -j "$JOBS"; }
 wine_tests() { scripts/with-wine.sh ctest --preset "$1" -j "$JOBS"; }
+run_script() { "scripts/$1" "${@:2}"; }
 
 STAGES=(
     "configure native"
@@ -25,6 +26,14 @@ STAGES=(
     "configure mingw"
     "build mingw"
     "wine_tests mingw"
+    "configure sanitize"
+    "build sanitize"
+    "unit_tests sanitize"
+    "configure fuzz"
+    "build fuzz"
+    "unit_tests fuzz"
+    "run_script fuzz-hooks.sh 60"
+    "run_script static-analysis.sh"
 )
 
 scripts/install-deps.sh
