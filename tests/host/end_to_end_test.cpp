@@ -158,6 +158,26 @@ TEST(EndToEndTest, TheHillMakesTheGliderLandOut) {
     EXPECT_NE(row.find(" out"), std::string::npos) << row;
 }
 
+TEST(EndToEndTest, AFleetResetDestroysTheGlidersAndTheNextFrameBuildsThemAnew) {
+    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/fleet_reset.toml", "--strict"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    const std::size_t reset = Find(run, "scenario fleet reset");
+    ASSERT_LT(reset, run.lines.size());
+    EXPECT_LT(Find(run, "object 2 created from"), reset);
+    EXPECT_LT(Find(run, "object 3 created from"), reset);
+    const std::size_t firstGone = Find(run, "object 2 (GLD1) destroyed", reset);
+    const std::size_t secondGone = Find(run, "object 3 (GLD2) destroyed", reset);
+    EXPECT_LT(secondGone, run.lines.size());
+    EXPECT_LT(firstGone, secondGone);
+    EXPECT_LT(secondGone, Find(run, "object 4 created from", secondGone));
+    EXPECT_LT(Find(run, "object 5 created from", secondGone), run.lines.size());
+    EXPECT_LT(Find(run, "scenario message reset", reset), run.lines.size());
+    // The key G is the attach command's default binding.
+    const std::size_t press = Find(run, "user presses G", reset);
+    EXPECT_LT(press, Find(run, "\"GLIDER #0 ATTACHED\"", press));
+    EXPECT_EQ(Find(run, "was not taken"), run.lines.size());
+}
+
 TEST(EndToEndTest, MisuseOfTheContractEndsAStrictRunAndIsReportedOtherwise) {
     struct Case {
         const char* plugin;
