@@ -1,6 +1,7 @@
 // simhost: loads the plug-in and flies a scenario.
 #include <cstdio>
 #include <exception>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -67,7 +68,10 @@ int main(int argc, char** argv) {
     options.plugin = *plugin;
     options.strict = line.strict;
     options.everyNotice = line.verbose;
-    if (!line.trace.empty()) options.trace = line.trace;
+    if (!line.trace.empty()) {
+        if (!std::ofstream(line.trace)) return Fail(kBadInput, fmt::format("cannot write the trace {}", line.trace));
+        options.trace = line.trace;
+    }
     options.traceEveryFrames = line.traceEvery;
 
     const std::string scenarioFile =

@@ -215,6 +215,7 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{bad}, 2, "bad_scenario.toml:6: [world]: 'frame_rate' must be 1 to 1000"},
         {{"--no-such-option"}, 2, "no-such-option"},
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
+        {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write the trace /nonexistent/trace.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
