@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -120,14 +122,37 @@ void DrawHeightLine(cairo_t* cr, const HeightAxes& axes, const ObjectTrack& trac
     cairo_restore(cr);
 }
 
-void DrawReleases(cairo_t* cr, const HeightAxes& axes, const ObjectTrack& track, double fieldElevation) {
+// A label's place on the chart, to keep the release labels apart.
+struct LabelSpan {
+    double left = 0.0;
+    double right = 0.0;
+    double baseline = 0.0;
+};
+
+void DrawReleases(cairo_t* cr, const HeightAxes& axes, const ObjectTrack& track, double fieldElevation,
+                  std::vector<LabelSpan>& placed) {
+    const TextStyle style{kSmallSize, true, ParseColour(track.colour), true};
     for (const FlightEvent& event : track.events) {
         if (event.moment != FlightMoment::kRelease) continue;
         const double height = event.position.altitude - fieldElevation;
         const PagePoint at = axes.At(event.time, height);
-        DrawMomentMarker(cr, FlightMoment::kRelease, at, ParseColour(track.colour));
-        DrawText(cr, fmt::format("{} released {:.0f} ft", track.name, height), {at.x, at.y - 12.0},
-                 TextAnchor::kCentre, {kSmallSize, true, ParseColour(track.colour), true});
+        DrawMomentMarker(cr, FlightMoment::kRelease, at, style.colour);
+        const std::string text = fmt::format("{} released {:.0f} ft", track.name, height);
+        const double width = TextWidth(cr, text, style);
+        LabelSpan span{at.x - width / 2.0 - 4.0, at.x + width / 2.0 + 4.0, at.y - 12.0};
+        // Each label that would overlap one already placed goes a line up.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const LabelSpan& other : placed) {
+                if (span.left < other.right && other.left < span.right &&
+                    std::abs(span.baseline - other.baseline) < style.size + 2.0) {
+                    span.baseline = other.baseline - style.size - 3.0;
+                    moved = true;
+                }
+            }
+        }
+        placed.push_back(span);
+        DrawText(cr, text, {at.x, span.baseline}, TextAnchor::kCentre, style);
     }
 }
 
@@ -159,7 +184,8 @@ void DrawHeightPanel(cairo_t* cr, const FlightRecord& record, const PageBox& box
     cairo_clip(cr);
     for (const ObjectTrack& track : record.objects) DrawHeightLine(cr, axes, track, record.FieldElevation());
     cairo_restore(cr);
-    for (const ObjectTrack& track : record.objects) DrawReleases(cr, axes, track, record.FieldElevation());
+    std::vector<LabelSpan> placed;
+    for (const ObjectTrack& track : record.objects) DrawReleases(cr, axes, track, record.FieldElevation(), placed);
     cairo_save(cr);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.0);

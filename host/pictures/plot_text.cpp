@@ -25,16 +25,18 @@ void DrawText(cairo_t* cr, const std::string& text, PagePoint baseline, TextAnch
     if (anchor == TextAnchor::kRight) x -= width;
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, x, baseline.y);
-    cairo_text_path(cr, text.c_str());
     if (style.halo) {
+        cairo_move_to(cr, x, baseline.y);
+        cairo_text_path(cr, text.c_str());
         SetColour(cr, kPaper, 0.85);
         cairo_set_line_width(cr, 3.0);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
+        cairo_stroke(cr);
     }
+    // Shown as text, not as a path, so that an SVG keeps it as glyphs.
+    cairo_move_to(cr, x, baseline.y);
     SetColour(cr, style.colour);
-    cairo_fill(cr);
+    cairo_show_text(cr, text.c_str());
     cairo_restore(cr);
 }
 
