@@ -42,17 +42,17 @@ void GroundRectangle(cairo_t* cr, const MapView& view, const WorldPosition& from
     cairo_close_path(cr);
 }
 
-// A label beside a point of the map, pushed `kLabelGap` pixels toward
+// A label beside a point of the map, pushed `gap` pixels toward
 // (dx, dy) and kept inside the map; none for a point outside it.
 void LabelBeside(cairo_t* cr, const MapView& view, const std::string& text, PagePoint at, double dx, double dy,
-                 const TextStyle& style) {
+                 const TextStyle& style, double gap = kLabelGap) {
     const PageBox& box = view.Box();
     if (at.x < box.x || at.x > box.x + box.width || at.y < box.y || at.y > box.y + box.height) return;
     const double length = std::hypot(dx, dy);
     const double ux = length > 0.0 ? dx / length : 1.0;
     const double uy = length > 0.0 ? dy / length : 0.0;
     const TextAnchor anchor = ux > 0.35 ? TextAnchor::kLeft : ux < -0.35 ? TextAnchor::kRight : TextAnchor::kCentre;
-    PagePoint baseline{at.x + ux * kLabelGap, at.y + uy * kLabelGap + style.size * 0.35 + uy * style.size * 0.4};
+    PagePoint baseline{at.x + ux * gap, at.y + uy * gap + style.size * 0.35 + uy * style.size * 0.4};
     const double width = TextWidth(cr, text, style);
     const double left = anchor == TextAnchor::kLeft ? baseline.x : anchor == TextAnchor::kCentre ? baseline.x - width / 2.0
                                                                                                : baseline.x - width;
@@ -124,7 +124,9 @@ void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
         for (const auto& [end, other] : {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
             const PagePoint at = view.ToPage(end->threshold);
             const PagePoint away = view.ToPage(other->threshold);
-            LabelBeside(cr, view, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true});
+            // Beyond the threshold mark, which sits on the runway's end.
+            LabelBeside(cr, view, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true},
+                        kLabelGap + kMarkerSize);
         }
     }
     cairo_restore(cr);
