@@ -199,11 +199,10 @@ void DrawNorthArrow(cairo_t* cr, const PageBox& box) {
     cairo_restore(cr);
 }
 
-void DrawScaleBar(cairo_t* cr, const MapView& view) {
-    const PageBox& box = view.Box();
-    const double feet = ScaleBarFeet(view.PixelsPerFoot(), box.width / 5.0);
+// A scale bar for the view, its left end at `start`.
+void DrawScaleBar(cairo_t* cr, const MapView& view, PagePoint start) {
+    const double feet = ScaleBarFeet(view.PixelsPerFoot(), view.Box().width / 5.0);
     const double length = feet * view.PixelsPerFoot();
-    const PagePoint start{box.x + 24.0, box.y + box.height - 26.0};
     cairo_save(cr);
     SetColour(cr, kPaper, 0.8);
     cairo_rectangle(cr, start.x - 10.0, start.y - 30.0, length + 20.0 + 70.0, 44.0);
@@ -290,7 +289,7 @@ void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
     DrawMapContent(cr, record, view, relief);
     ClipTo(cr, view.Box());
     DrawNorthArrow(cr, view.Box());
-    DrawScaleBar(cr, view);
+    DrawScaleBar(cr, view, {view.Box().x + 24.0, view.Box().y + view.Box().height - 26.0});
     cairo_restore(cr);
 }
 
@@ -322,9 +321,8 @@ std::optional<WorldBounds> LandingBounds(const FlightRecord& record) {
 void DrawLandingsPanel(cairo_t* cr, const FlightRecord& record, const MapView& map, const MapView& landings) {
     DrawLandingsOutline(cr, map, landings.Shown());
     DrawMapContent(cr, record, landings, ReliefOf(record, landings.Shown(), kLandingsReliefColumns));
-    ClipTo(cr, landings.Box());
-    DrawScaleBar(cr, landings);
-    cairo_restore(cr);
+    // Under the panel, where it hides nothing of the landings.
+    DrawScaleBar(cr, landings, {landings.Box().x + 10.0, landings.Box().y + landings.Box().height + 34.0});
     DrawText(cr, "the landings, enlarged", {landings.Box().x, landings.Box().y - 10.0}, TextAnchor::kLeft,
              {kLabelSize, true, kInk, false});
 }

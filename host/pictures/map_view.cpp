@@ -11,6 +11,21 @@ constexpr double kMarginFeet = 2000.0;
 // field still shows the field around it.
 constexpr double kSmallestSpanFeet = 6000.0;
 
+// Widens the bounds to the whole of every hill that reaches into them, so
+// that the map shows the ground the flight met.
+void IncludeHillsNear(const std::vector<Hill>& hills, WorldBounds& bounds) {
+    const WorldBounds flight = bounds;
+    for (const Hill& hill : hills) {
+        const double radius = hill.radiusFeet / kFeetPerArcSecond;
+        if (hill.north + radius < flight.minNorth || hill.north - radius > flight.maxNorth ||
+            hill.east + radius < flight.minEast || hill.east - radius > flight.maxEast) {
+            continue;
+        }
+        bounds.Include({hill.north - radius, hill.east - radius, 0.0});
+        bounds.Include({hill.north + radius, hill.east + radius, 0.0});
+    }
+}
+
 }  // namespace
 
 void WorldBounds::Include(const WorldPosition& position) {
@@ -49,6 +64,7 @@ WorldBounds MapBoundsOf(const FlightRecord& record) {
     for (const ObjectTrack& track : record.objects) {
         for (const TrackSample& sample : track.samples) bounds.Include(sample.position);
     }
+    IncludeHillsNear(record.hills, bounds);
     bounds.Pad(kMarginFeet);
     const double smallest = kSmallestSpanFeet / kFeetPerArcSecond;
     const double northGrowth = std::max(0.0, smallest - bounds.NorthSpan()) / 2.0;

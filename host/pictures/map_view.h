@@ -34,7 +34,7 @@ struct WorldBounds {
 };
 
 // Everything the map shows: the runways, the start threshold's circuit
-// points and every track, with a margin around them.
+// points, every track and the hills that reach into them, with a margin.
 WorldBounds MapBoundsOf(const FlightRecord& record);
 
 class MapView {

@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 // The page's relief grid is coarser than the plot's: it is shaded smooth.
-constexpr int kReliefColumns = 120;
+constexpr int kReliefColumns = 200;
 
 double Rounded(double value, double unit) { return std::round(value / unit) * unit; }
 double Arc(double arcSeconds) { return Rounded(arcSeconds, 0.001); }

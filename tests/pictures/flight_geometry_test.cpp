@@ -160,6 +160,17 @@ TEST(MapView, TheMapShowsTheRunwaysTracksAndPatternPoints) {
     }
 }
 
+TEST(MapView, TheMapShowsAllOfAHillTheFlightReaches) {
+    FlightRecord record = testing::SyntheticFlight();
+    record.hills = {{0.0, 45.0, 4000.0, 600.0}, {400.0, 400.0, 3000.0, 900.0}};  // at the field; far away
+    const WorldBounds bounds = MapBoundsOf(record);
+    const double radius = 4000.0 / kFeetPerArcSecond;
+    EXPECT_LT(bounds.maxEast, 400.0 - 3000.0 / kFeetPerArcSecond);
+    EXPECT_GT(bounds.maxEast, 45.0 + radius);
+    EXPECT_LT(bounds.minNorth, -radius);
+    EXPECT_GT(bounds.maxNorth, radius);
+}
+
 TEST(MapView, ScaleBarsAreRoundLengths) {
     EXPECT_DOUBLE_EQ(ScaleBarFeet(0.03, 264.0), 10000.0);
     EXPECT_DOUBLE_EQ(ScaleBarFeet(0.1, 180.0), 2000.0);
