@@ -1,0 +1,252 @@
+#include "frame_states.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "thermix/service_table.h"
+
+namespace thermix::bench {
+namespace {
+
+constexpr double kUnreachableBearing = 10.0;  // beyond 2 pi: the glider never settles on it
+constexpr double kReachableBearing = 1.0;
+constexpr float kFlyingHeight = 500.0f;
+constexpr WorldPosition kEveryonesPosition{3000.0, 500.0, 500.0};  // below the circuit height
+constexpr double kFarAway = 1000.0;  // beyond the final-approach and separation distances
+constexpr std::int32_t kClockJump = 100;  // seconds: longer than any hold
+constexpr std::int32_t kKey = 14;
+constexpr std::int32_t kAttach = 0;
+constexpr std::int32_t kDetach = 1;
+constexpr std::int32_t kGliders = 3;
+constexpr std::size_t kRollingFrames = 400;  // a roll from cruise speed lasts over 500 frames
+constexpr int kMostSettlingFrames = 5000;
+
+[[noreturn]] void Fail(const char* what, const char* detail) {
+    std::fprintf(stderr, "frame states: %s: %s\n", what, detail);
+    std::abort();
+}
+
+// The services do no work: each writes a constant (or nothing) and the few
+// whose calls tell the state apart bump a counter.
+struct QuietHost {
+    double bearing = kReachableBearing;
+    float height = kFlyingHeight;
+    std::int32_t seconds = 0;
+    int positionSets = 0;
+    int attitudeSets = 0;
+    int notices = 0;
+
+    static constexpr std::size_t kObjectSize = 64;
+    alignas(8) unsigned char objects[kGliders][kObjectSize] = {};
+    bool objectInUse[kGliders] = {};
+    PluginObject pluginObject{};
+    alignas(8) unsigned char block[72] = {};
+
+    PluginObject* NewPluginObject(std::int32_t) { return &pluginObject; }
+    void* CreateSimObject(const char*, std::int32_t) {
+        for (int i = 0; i < kGliders; ++i) {
+            if (objectInUse[i]) continue;
+            objectInUse[i] = true;
+            return objects[i];
+        }
+        Fail("CreateSimObject", "more than three host objects");
+    }
+    void DestroySimObject(void* hostObject) {
+        for (int i = 0; i < kGliders; ++i) {
+            if (objects[i] == hostObject) objectInUse[i] = false;
+        }
+    }
+    void RegisterPluginType(std::uint32_t, Tag, Tag) {}
+    void SendHostMessage(HostMessage*) {}
+    std::int32_t FindAirportNear(const WorldPosition*, AirportRecord*, std::int32_t*) { return 0; }
+    void GetUserVehicle(HostRef*) {}
+    void GetObjectPosition(HostRef*, WorldPosition* out) { *out = kEveryonesPosition; }
+    void SetObjectPosition(HostRef*, const WorldPosition*) { ++positionSets; }
+    void GetObjectAttitude(HostRef*, Attitude*) {}
+    void SetObjectAttitude(HostRef*, const Attitude*) { ++attitudeSets; }
+    void SetObjectSpeed(HostRef*, const float*) {}
+    void GetObjectTypeName(HostRef*, char* buffer, std::int32_t) { std::memcpy(buffer, "ZI-19-REV", 10); }
+    void SetObjectName(HostRef*, const char*) {}
+    void SetObjectIdentity(HostRef*, const char*, const char*) {}
+    void GetObjectHeightAboveGround(HostRef*, float* out) { *out = height; }
+    void GetObjectSizeFactor(HostRef*, float* out) { *out = 1.0f; }
+    void GetObjectStatus(HostRef*, std::int32_t* out) { *out = 0; }
+    void ActivateSimObject(HostRef*) {}
+    double GetGroundElevation(const WorldPosition*) { return 0.0; }
+    void GetUserFlightInfo(FlightInfoRecord*) {}
+    double WrapHeading(float radians) { return static_cast<double>(radians); }
+    double WrapAngle(float radians) { return static_cast<double>(radians); }
+    double GetDistanceBetween(const WorldPosition*, const WorldPosition*) { return kFarAway; }
+    Attitude GetAttitudeToward(const WorldPosition*, const WorldPosition*) { return {0.0, bearing, 0.0}; }
+    void DrawNoticeText(const char*, std::int32_t) { ++notices; }
+    TimeOfDayRecord GetSimTimeOfDay() { return {12, 0, seconds, 0}; }
+    void* AllocHostBlock(std::int32_t) { return block; }
+    void FreeHostBlock(void*) {}
+    void GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second) {
+        *first = kKey;
+        *second = command == tags::kAttachCommand ? kAttach : kDetach;
+    }
+    void BindKeyCommand(Tag, const char*, std::int32_t, std::int32_t) {}
+    void AcknowledgeKeyCommand(Tag) {}
+    void CreateWindowFromFile(Tag, const char*, PluginObject*) {}
+    std::int32_t IsWindowOpen(Tag) { return 0; }
+    void AddMenu(std::int32_t, Tag, Tag, const char*) {}
+    void AddMenuItem(std::int32_t, Tag, Tag, Tag, const char*) {}
+    void SetMenuItemCheck(std::int32_t, Tag, Tag, Tag, std::int32_t) {}
+    void AddPopupItem(Tag, Tag, Tag, const char*) {}
+    void ClearPopup(Tag, Tag) {}
+    void GetPopupSelectionText(Tag, Tag, char* buffer) { std::memcpy(buffer, "- 3 gliders", 12); }
+    void GetDistanceToNamedObject(const char*, const WorldPosition*, float* out) {
+        *out = static_cast<float>(kFarAway);
+    }
+    void FocusWindow(Tag) {}
+    void CloseWindow(Tag) {}
+    void UnknownService(std::size_t) { Fail("UnknownService", "a slot outside the contract"); }
+};
+
+QuietHost quietHost;
+void (*bracketEnter)() = nullptr;
+void (*bracketLeave)() = nullptr;
+
+template <class Call>
+void Hook(Call call) {
+    if (bracketEnter != nullptr) bracketEnter();
+    call();
+    if (bracketLeave != nullptr) bracketLeave();
+}
+
+template <class Entry>
+Entry EntryNamed(void* library, const char* name) {
+    void* entry = dlsym(library, name);
+    if (entry == nullptr) Fail(name, "not exported");
+    return reinterpret_cast<Entry>(entry);
+}
+
+}  // namespace
+
+struct FrameStates::Calls {
+    int positions = 0;
+    int attitudes = 0;
+    int notices = 0;
+};
+
+const char* StateName(FleetState state) {
+    switch (state) {
+        case FleetState::kParked: return "parked";
+        case FleetState::kTowed: return "towed";
+        case FleetState::kSteering: return "steering";
+        case FleetState::kHolding: return "holding";
+        case FleetState::kRolling: return "rolling";
+        case FleetState::kStopped: return "stopped";
+    }
+    return "?";
+}
+
+std::optional<FleetState> StateNamed(std::string_view name) {
+    for (FleetState state : kAllStates) {
+        if (name == StateName(state)) return state;
+    }
+    return std::nullopt;
+}
+
+FrameStates::FrameStates(const char* pluginPath) : library_(dlopen(pluginPath, RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) Fail(pluginPath, dlerror());
+    static const HostServices table = ServiceTable<QuietHost>::Build();
+    ServiceTable<QuietHost>::Bind(quietHost);
+    EntryNamed<InitPrivateEntry>(library_, exports::kInitPrivate)(&table, 1);
+    EntryNamed<InitEntry>(library_, exports::kInit)(&hooks_, &info_, 0);
+    Hook([this] { hooks_.onCreateMenus(); });
+    Hook([this] { hooks_.onRegisterKeys(); });
+    // "- 3 gliders" confirmed in the options window.
+    Hook([this] { hooks_.onEventNotice(0, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0); });
+}
+
+FrameStates::~FrameStates() {
+    dlclose(library_);
+    ServiceTable<QuietHost>::Unbind();
+}
+
+void FrameStates::SetHookBracket(void (*enter)(), void (*leave)()) {
+    bracketEnter = enter;
+    bracketLeave = leave;
+}
+
+std::size_t FrameStates::FramesItLasts(FleetState state) {
+    return state == FleetState::kRolling ? kRollingFrames : static_cast<std::size_t>(-1);
+}
+
+void FrameStates::Frame() {
+    Hook([this] { hooks_.onFrame(1.0f / 60.0f); });
+}
+
+void FrameStates::KeyPress(std::int32_t modifier) {
+    Hook([this, modifier] { hooks_.onKeyPress(kKey, modifier); });
+}
+
+FrameStates::Calls FrameStates::FrameCounting() {
+    quietHost.positionSets = 0;
+    quietHost.attitudeSets = 0;
+    quietHost.notices = 0;
+    Frame();
+    return {quietHost.positionSets, quietHost.attitudeSets, quietHost.notices};
+}
+
+void FrameStates::Require(bool reached, FleetState state, const char* what) const {
+    if (!reached) Fail(StateName(state), what);
+}
+
+// Attach, one frame on the tow, release.
+void FrameStates::ReleaseNextGlider() {
+    KeyPress(kAttach);
+    FrameCounting();
+    FrameCounting();
+    KeyPress(kDetach);
+    const Calls release = FrameCounting();
+    Require(release.notices == 1, FleetState::kSteering, "a towed glider was not released");
+}
+
+void FrameStates::Enter(FleetState state) {
+    quietHost.bearing = state == FleetState::kSteering ? kUnreachableBearing : kReachableBearing;
+    quietHost.height = kFlyingHeight;
+    quietHost.seconds = 0;
+    // No attach request left from an earlier state, or the new fleet's
+    // first glider would be hooked in its first frame.
+    KeyPress(kDetach);
+    Hook([this] { hooks_.onFleetReset(); });
+    Require(FrameCounting().positions == kGliders, state, "three gliders were not spawned");
+    if (state == FleetState::kParked) {
+        const Calls parked = FrameCounting();
+        Require(parked.positions == 0 && parked.attitudes == 0 && parked.notices == 0, state, "a glider moved");
+        return;
+    }
+    if (state == FleetState::kTowed) {
+        KeyPress(kAttach);
+        Require(FrameCounting().notices == 1, state, "no glider was attached");
+        const Calls towed = FrameCounting();
+        Require(towed.positions == 1 && towed.notices == 0, state, "the towed glider was not followed");
+        return;
+    }
+    for (int glider = 0; glider < kGliders; ++glider) ReleaseNextGlider();
+    Calls frame = FrameCounting();
+    if (state == FleetState::kSteering) {
+        Require(frame.attitudes == kGliders && frame.positions == 0, state, "not every glider steers");
+        return;
+    }
+    for (int i = 0; i < kMostSettlingFrames && frame.attitudes != 0; ++i) frame = FrameCounting();
+    Require(frame.attitudes == 0, state, "the gliders did not settle on their heading");
+    if (state == FleetState::kHolding) return;
+    quietHost.height = 0.0f;
+    quietHost.seconds += kClockJump;
+    for (int i = 0; i < kMostSettlingFrames && frame.notices != kGliders; ++i) frame = FrameCounting();
+    Require(frame.notices == kGliders && frame.attitudes == kGliders, state, "the gliders did not roll out");
+    if (state == FleetState::kRolling) return;
+    for (int i = 0; i < kMostSettlingFrames && frame.notices != 0; ++i) frame = FrameCounting();
+    const Calls stopped = FrameCounting();
+    Require(frame.notices == 0 && stopped.notices == 0 && stopped.attitudes == 0, state, "the gliders did not stop");
+}
+
+}  // namespace thermix::bench
