@@ -34,6 +34,9 @@ STAGES=(
     "unit_tests fuzz"
     "run_script fuzz-hooks.sh 60"
     "run_script static-analysis.sh"
+    "run_script memcheck-simhost.sh"
+    "configure bench"
+    "run_script frame-cost.sh"
 )
 
 scripts/install-deps.sh
