@@ -97,21 +97,7 @@ void Check(cairo_status_t status, const std::filesystem::path& path) {
     }
 }
 
-}  // namespace
-
-std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
-    const std::string extension = Lowercase(path.extension().string());
-    if (extension == ".png") return PlotFormat::kPng;
-    if (extension == ".svg") return PlotFormat::kSvg;
-    return std::nullopt;
-}
-
-void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
-    const std::optional<PlotFormat> format = PlotFormatOf(path);
-    if (!format) {
-        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
-                                       path.string()));
-    }
+void WritePage(const FlightRecord& record, const std::filesystem::path& path, PlotFormat format) {
     const WorldBounds bounds = MapBoundsOf(record);
     // The relief is traced over all the map shows, which the legend's height
     // decides; a coarse look over the bounds tells whether there is any.
@@ -124,7 +110,7 @@ void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& pa
     const auto width = static_cast<int>(layout.width);
     const auto height = static_cast<int>(std::ceil(layout.height));
 
-    if (*format == PlotFormat::kSvg) {
+    if (format == PlotFormat::kSvg) {
         const Surface surface(cairo_svg_surface_create(path.c_str(), width, height));
         Check(cairo_surface_status(surface.get()), path);
         {
@@ -141,6 +127,24 @@ void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& pa
         DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
     }
     Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
+}
+
+}  // namespace
+
+std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
+    const std::string extension = Lowercase(path.extension().string());
+    if (extension == ".png") return PlotFormat::kPng;
+    if (extension == ".svg") return PlotFormat::kSvg;
+    return std::nullopt;
+}
+
+void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
+    const std::optional<PlotFormat> format = PlotFormatOf(path);
+    if (!format) {
+        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
+                                       path.string()));
+    }
+    WritePage(record, path, *format);
 }
 
 }  // namespace simhost
