@@ -54,6 +54,19 @@ __attribute__((no_sanitize("address"))) void CopyUnchecked(volatile unsigned cha
     for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
+__attribute__((no_sanitize("address"))) bool ContainsPointer(const volatile unsigned char* data, std::size_t size,
+                                                              const void* pointer) {
+    const auto wanted = reinterpret_cast<std::uintptr_t>(pointer);
+    for (std::size_t offset = 0; offset + sizeof wanted <= size; offset += alignof(std::uintptr_t)) {
+        std::uintptr_t word = 0;
+        for (std::size_t i = 0; i < sizeof word; ++i) {
+            word |= static_cast<std::uintptr_t>(data[offset + i]) << (8 * i);
+        }
+        if (word == wanted) return true;
+    }
+    return false;
+}
+
 template <class T>
 T ReadAt(const std::vector<char>& file, std::size_t offset) {
     if (offset > file.size() || file.size() - offset < sizeof(T)) Fail("ELF file", "truncated");
@@ -129,6 +142,13 @@ void PluginImage::EnterPlugin() { insidePlugin = true; }
 
 void PluginImage::LeavePlugin() { insidePlugin = false; }
 
+bool PluginImage::HeldByPlugin(const void* block) const {
+    for (const Region& region : regions_) {
+        if (ContainsPointer(region.address, region.saved.size(), block)) return true;
+    }
+    return false;
+}
+
 void PluginImage::Restore() {
     std::vector<void*> held;
     // The allocator hooks see blocks as const volatile; free takes them plain.
@@ -136,7 +156,9 @@ void PluginImage::Restore() {
         held.push_back(const_cast<void*>(pluginBlocks[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
     }
     pluginBlockCount = 0;
-    for (void* block : held) std::free(block);
+    for (void* block : held) {
+        if (HeldByPlugin(block)) std::free(block);
+    }
     for (Region& region : regions_) CopyUnchecked(region.address, region.saved.data(), region.saved.size());
 }
 

@@ -6,9 +6,10 @@
 // loaded again between inputs. Instead the writable data of the library's
 // own sections (.data, .bss and the like, found in its ELF section headers)
 // is saved right after loading and copied back after every input, and every
-// heap block the plug-in allocated during the input and still holds is
-// freed. Each input therefore runs against a freshly loaded plug-in, and a
-// crashing input reproduces on its own.
+// heap block the plug-in allocated during the input and still holds (its
+// address is in that data) is freed. Each input therefore runs against a
+// freshly loaded plug-in, and a crashing input reproduces on its own. A block
+// the plug-in has lost is left alone, so that the leak check sees it.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,7 @@ public:
     static void EnterPlugin();
     static void LeavePlugin();
 
-    // Frees the plug-in's blocks and copies the saved data back.
+    // Frees the blocks the plug-in holds and copies the saved data back.
     void Restore();
 
 private:
@@ -41,6 +42,8 @@ private:
         unsigned char* address;
         std::vector<unsigned char> saved;
     };
+
+    bool HeldByPlugin(const void* block) const;
 
     void* handle_;
     std::vector<Region> regions_;
