@@ -6,6 +6,7 @@
 #include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -143,10 +144,9 @@ void PluginImage::EnterPlugin() { insidePlugin = true; }
 void PluginImage::LeavePlugin() { insidePlugin = false; }
 
 bool PluginImage::HeldByPlugin(const void* block) const {
-    for (const Region& region : regions_) {
-        if (ContainsPointer(region.address, region.saved.size(), block)) return true;
-    }
-    return false;
+    return std::any_of(regions_.begin(), regions_.end(), [block](const Region& region) {
+        return ContainsPointer(region.address, region.saved.size(), block);
+    });
 }
 
 void PluginImage::Restore() {
