@@ -22,12 +22,16 @@
 #error "THERMIX_PLUGIN_PATH is set by the build"
 #endif
 
+// glibc's own entry points of its allocator, which the definitions below
+// forward to.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
 void __libc_free(void* block);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +56,7 @@ struct QuietHost {
         }
         Fail("CreateSimObject", "more than three host objects");
     }
-    void DestroySimObject(void* hostObject) {
+    void DestroySimObject(const void* hostObject) {
         for (int i = 0; i < kGliders; ++i) {
             if (objects[i] == hostObject) objectInUse[i] = false;
         }
@@ -147,10 +148,10 @@ const char* StateName(FleetState state) {
 }
 
 std::optional<FleetState> StateNamed(std::string_view name) {
-    for (FleetState state : kAllStates) {
-        if (name == StateName(state)) return state;
-    }
-    return std::nullopt;
+    const auto named =
+        std::find_if(kAllStates.begin(), kAllStates.end(), [name](FleetState state) { return name == StateName(state); });
+    if (named == kAllStates.end()) return std::nullopt;
+    return *named;
 }
 
 FrameStates::FrameStates(const char* pluginPath) : library_(dlopen(pluginPath, RTLD_NOW | RTLD_LOCAL)) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis of the plug-in, the host contract (sdk/, through the files
-# that include it) and the fuzz host: clang-tidy 14 with the checks of
+# that include it), the fuzz host and the frame-cost programs: clang-tidy 14 with the checks of
 # .clang-tidy and cppcheck, both over the compile database of the lint preset
 # (clang 14, configured here). Any finding fails the run.
 #
@@ -19,6 +19,8 @@ trap 'rm -f "$configure_log"' EXIT
 cmake --preset lint > "$configure_log" 2>&1 || { cat "$configure_log"; exit 1; }
 
 mapfile -t files < <(find "${SOURCES[@]}" -name '*.cpp' | sort)
+files+=(bench/frame_states.cpp bench/frame_cost_bench.cpp bench/frame_cost_driver.cpp bench/frame_allocations.cpp
+        bench/fixed_calendar_time.cpp)
 echo "static-analysis: clang-tidy on ${#files[@]} files"
 # clang reports how many warnings of disabled checks it counted; only
 # findings matter.
@@ -27,7 +29,7 @@ printf '%s\n' "${files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy-14 -p "$(dirname 
 
 echo "static-analysis: cppcheck on the same files"
 filters=()
-for source in "${SOURCES[@]}"; do filters+=("--file-filter=$source/*"); done
+for file in "${files[@]}"; do filters+=("--file-filter=$file"); done
 cppcheck --project="$DATABASE" "${filters[@]}" --std=c++20 \
     --enable=warning,style,performance,portability --inline-suppr --suppress=missingIncludeSystem \
     --error-exitcode=1 --quiet -j "$JOBS" --template='{file}:{line}: {severity} [{id}] {message}'
