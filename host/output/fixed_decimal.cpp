@@ -16,7 +16,7 @@ constexpr std::int64_t PowerOfTen(int exponent) { return exponent == 0 ? 1 : 10 
 template <int Decimals>
 char* WriteScaled(char* out, double magnitude) {
     constexpr std::int64_t kScale = PowerOfTen(Decimals);
-    const auto scaled = static_cast<std::int64_t>(magnitude * static_cast<double>(kScale) + 0.5);
+    const std::int64_t scaled = std::llround(magnitude * static_cast<double>(kScale));
     out = std::to_chars(out, out + 20, scaled / kScale).ptr;
     if constexpr (Decimals > 0) {
         *out++ = '.';
@@ -31,7 +31,7 @@ char* WriteScaled(char* out, double magnitude) {
 }
 
 bool RoundsToZero(double magnitude, int decimals) {
-    return magnitude * static_cast<double>(PowerOfTen(decimals)) + 0.5 < 1.0;
+    return magnitude * static_cast<double>(PowerOfTen(decimals)) < 0.5;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "output/trace_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -51,7 +52,7 @@ void TraceWriter::Text(const std::string& text) {
     const std::size_t length = std::min(text.size(), kLongestName);
     char* out = buffer_.data() + used_;
     if (text.find_first_of(",\"\n\r") == std::string::npos) {
-        std::memcpy(out, text.data(), length);
+        std::copy_n(text.data(), length, out);
         used_ += length;
     } else {
         *out++ = '"';

@@ -26,7 +26,7 @@ FlightRecorder::FlightRecorder(RecordingSetup setup) : setup_(std::move(setup)) 
     record_.calendarTime = setup_.calendarTime;
 }
 
-void FlightRecorder::Start(World& world) {
+void FlightRecorder::Start(const World& world) {
     record_.airfield = world.Home();
     record_.hills = world.Ground().Hills();
     started_ = true;

@@ -37,7 +37,7 @@ private:
         std::size_t momentsNoted = 0;
     };
 
-    void Start(World& world);
+    void Start(const World& world);
     void Observe(const SimObject& object, TrackRole role, bool sampleNow, double time);
     void NoteMoments(const GliderTracker& tracker);
     void NoteNotices(const NoticeArea& notices, double frameTime);

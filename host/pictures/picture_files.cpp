@@ -34,7 +34,7 @@ void WriteOne(const char* what, const std::filesystem::path& path, Write write, 
         write();
         result.written.push_back(fmt::format("{} written to {}", what, path.string()));
     } catch (const PictureError& error) {
-        result.errors.push_back(error.what());
+        result.errors.emplace_back(error.what());
     }
 }
 

@@ -20,8 +20,8 @@ double Crossing(double from, double to, double level) { return (level - from) / 
 void TraceCell(const TerrainRelief& relief, int column, int row, ContourLevel& level) {
     const std::array<double, 4> h{relief.HeightAt(column, row), relief.HeightAt(column + 1, row),
                                   relief.HeightAt(column + 1, row + 1), relief.HeightAt(column, row + 1)};
-    const double c = static_cast<double>(column);
-    const double r = static_cast<double>(row);
+    const auto c = static_cast<double>(column);
+    const auto r = static_cast<double>(row);
     // Points on the edges: north, east, south, west.
     const auto edgePoint = [&](int edge) {
         const double L = level.heightFeet;

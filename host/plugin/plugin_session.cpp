@@ -43,7 +43,7 @@ thermix::PluginHooks HostHooks() {
 }
 
 std::string FieldText(const char (&field)[thermix::PluginInfo::kTextSize]) {
-    return std::string(field, strnlen(field, sizeof field));
+    return {field, strnlen(field, sizeof field)};
 }
 
 bool Terminated(const char (&field)[thermix::PluginInfo::kTextSize]) {
@@ -84,7 +84,7 @@ void PluginSession::Start() {
         if (!Terminated(*field)) monitor_.Misuse("DLLInit left a description text without a terminator");
     }
     timeline_.Event(EventKind::kPlugin,
-                    fmt::format("\"{}\" version \"{}\" by {} ({}; {}), info {}, DLLInit answered {}",
+                    fmt::format(R"("{}" version "{}" by {} ({}; {}), info {}, DLLInit answered {})",
                                 FieldText(info.pluginName), FieldText(info.versionText), FieldText(info.authorText),
                                 FieldText(info.makerText), FieldText(info.contactText), info.infoNumber, result));
     CheckHooks();

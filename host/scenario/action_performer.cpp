@@ -60,7 +60,7 @@ void ActionPerformer::SelectMenu(const MenuAction& action) {
     const Menu* menu = ui_.menus.FindMenu(action.menu);
     if (menu == nullptr) throw ActionFailure(fmt::format("the menu bar has no menu \"{}\"", action.menu));
     const MenuItem* item = ui_.menus.FindItem(*menu, action.item);
-    if (item == nullptr) throw ActionFailure(fmt::format("menu \"{}\" has no item \"{}\"", menu->title, action.item));
+    if (item == nullptr) throw ActionFailure(fmt::format(R"(menu "{}" has no item "{}")", menu->title, action.item));
     timeline_.Event(EventKind::kUi, fmt::format("user selects {} > {}", menu->title, item->title));
     session_.EventNotice(menu->bar, menu->tag, thermix::tags::kSelectEvent, item->tag);
 }
@@ -74,7 +74,7 @@ Window& ActionPerformer::WindowOnScreen(const std::string& tagText) {
 }
 
 void ActionPerformer::ChoosePopupLine(const PopupChoiceAction& action) {
-    Window& window = WindowOnScreen(action.window);
+    const Window& window = WindowOnScreen(action.window);
     Popup* popup = ui_.windows.FindPopup(window.tag, RequireTag(action.popup, "popup"));
     if (popup == nullptr) throw ActionFailure(fmt::format("window '{}' has no popup '{}'", action.window, action.popup));
     for (std::size_t i = 0; i < popup->lines.size(); ++i) {
@@ -90,7 +90,7 @@ void ActionPerformer::ChoosePopupLine(const PopupChoiceAction& action) {
 }
 
 void ActionPerformer::PressButton(const ButtonAction& action) {
-    Window& window = WindowOnScreen(action.window);
+    const Window& window = WindowOnScreen(action.window);
     for (const ButtonTemplate& button : window.buttons) {
         if (button.label == action.button || TagFromText(action.button) == button.tag) {
             timeline_.Event(EventKind::kUi,

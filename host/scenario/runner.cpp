@@ -112,13 +112,19 @@ RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Conso
     world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
 
     session.Start();
+    // When the progress line was last shown; it outlives each frame.
+    // cppcheck-suppress variableScope
     double lastProgress = 0.0;
     try {
         while (!monitor.Failure()) {
             timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
+            // The steps and the plug-in's frame report misuse to the monitor
+            // through the session, out of cppcheck's sight.
             driver.RunDue(world.Clock().Elapsed());
+            // cppcheck-suppress oppositeInnerCondition
             if (monitor.Failure()) break;
             session.Frame(world.Clock().FrameStep());
+            // cppcheck-suppress oppositeInnerCondition
             if (monitor.Failure()) break;
             world.Step();
             tracker.Observe();

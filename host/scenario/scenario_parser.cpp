@@ -29,7 +29,7 @@ private:
     std::optional<Action> ReadAction(TableReader& step);
     std::optional<double> ReadTime(TableReader& reader, std::string_view key);
     TurnSide ReadSide(TableReader& reader);
-    void Mention(TableReader& reader, std::string_view key, const std::string& end);
+    void Mention(const TableReader& reader, std::string_view key, const std::string& end);
 
     const toml::table& document_;
     DocumentProblems problems_;
@@ -163,11 +163,11 @@ TurnSide ScenarioReader::ReadSide(TableReader& reader) {
     const std::string side = reader.String("turn").value_or("shortest");
     if (side == "left") return TurnSide::kLeft;
     if (side == "right") return TurnSide::kRight;
-    if (side != "shortest") reader.Problem("turn", "must be \"left\", \"right\" or \"shortest\"");
+    if (side != "shortest") reader.Problem("turn", R"(must be "left", "right" or "shortest")");
     return TurnSide::kShortest;
 }
 
-void ScenarioReader::Mention(TableReader& reader, std::string_view key, const std::string& end) {
+void ScenarioReader::Mention(const TableReader& reader, std::string_view key, const std::string& end) {
     const toml::node* node = reader.Node().get(key);
     scenario_.runwayEnds.push_back(
         {end, node != nullptr ? node->source().begin.line : reader.Node().source().begin.line});

@@ -66,7 +66,7 @@ void Autopilot::Step(double seconds) {
 
 bool Autopilot::StepLeg(AutopilotLeg& leg, double seconds) {
     return std::visit(
-        [this, seconds](auto& current) -> bool {
+        [this, seconds](const auto& current) -> bool {
             using Leg = std::decay_t<decltype(current)>;
             if constexpr (std::is_same_v<Leg, HoldLeg>) return Hold(current, seconds);
             if constexpr (std::is_same_v<Leg, TakeoffLeg>) return Takeoff(current, seconds);

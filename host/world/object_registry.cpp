@@ -71,7 +71,7 @@ SimObject* ObjectRegistry::Resolve(const thermix::HostRef* reference) {
     // Only an address this host filled before is read, so a stray pointer
     // is never followed.
     if (std::find(userRecords_.begin(), userRecords_.end(), reference) == userRecords_.end()) return nullptr;
-    thermix::UserVehicleRef content;
+    thermix::UserVehicleRef content{};
     std::memcpy(&content, reference, sizeof content);
     return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
 }

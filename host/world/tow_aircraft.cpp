@@ -29,9 +29,10 @@ double RemainingTurn(double heading, double target, TurnSide side) {
 
 }  // namespace
 
-TowAircraft::TowAircraft(SimObject& object, AircraftPerformance performance, const Terrain& terrain)
+TowAircraft::TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain)
     : object_(object), performance_(performance), terrain_(terrain) {
     SettleOnTerrain(object_, terrain_);
+    // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): SettleOnTerrain sets onGround
     airborne_ = !object_.onGround;
 }
 

@@ -13,7 +13,7 @@ namespace simhost {
 
 class TowAircraft {
 public:
-    TowAircraft(SimObject& object, AircraftPerformance performance, const Terrain& terrain);
+    TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain);
 
     SimObject& Object() { return object_; }
     const SimObject& Object() const { return object_; }

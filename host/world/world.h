@@ -45,6 +45,7 @@ class World {
 public:
     // Throws std::invalid_argument for an unknown airfield or runway end.
     explicit World(WorldSetup setup);
+    ~World() = default;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
