@@ -1,37 +1,60 @@
 #!/usr/bin/env bash
 # Static analysis of the plug-in, the host contract (sdk/, through the files
-# that include it), the fuzz host and the frame-cost programs: clang-tidy 14 with the checks of
-# .clang-tidy and cppcheck, both over the compile database of the lint preset
-# (clang 14, configured here). Any finding fails the run.
+# that include it), the fuzz host, the frame-cost programs and simhost
+# (host/): clang-tidy 14 with the checks of .clang-tidy and cppcheck, both
+# over the compile database of the lint preset (clang 14, configured here).
+# Any finding fails the run.
 #
-# simhost (host/) is not analysed here: clang-tidy spends 10 to 30 seconds on
-# each of its files (toml++, CLI11, fmt), too long for the test run.
+# cppcheck reads host/ on every run. clang-tidy spends 10 to 30 seconds on
+# each of simhost's files (toml++, CLI11, fmt), too long for the test run on
+# two cores, so it reads host/ only when asked:
+#   scripts/static-analysis.sh --all
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+tidy_host=false
+case "${1:-}" in
+  "") ;;
+  --all) tidy_host=true ;;
+  *) echo "usage: $0 [--all]  (--all: clang-tidy over host/ too)" >&2; exit 2 ;;
+esac
+
 JOBS=${JOBS:-$(nproc)}
 DATABASE=build/lint/compile_commands.json
 SOURCES=(plugin tests/fuzz)
+# The lint build is only configured; the one generated header simhost's
+# sources include is made on its own, without the libraries it would wait for.
+GENERATED=(host/pictures/generated/pictures/replay_template_bytes.h)
 
 configure_log=$(mktemp)
 trap 'rm -f "$configure_log"' EXIT
 cmake --preset lint > "$configure_log" 2>&1 || { cat "$configure_log"; exit 1; }
+for header in "${GENERATED[@]}"; do
+  sh -c "$(ninja -C "$(dirname "$DATABASE")" -t commands -s "$header")" > /dev/null
+done
 
 mapfile -t files < <(find "${SOURCES[@]}" -name '*.cpp' | sort)
 files+=(bench/frame_states.cpp bench/frame_cost_bench.cpp bench/frame_cost_driver.cpp bench/frame_allocations.cpp
         bench/fixed_calendar_time.cpp)
-echo "static-analysis: clang-tidy on ${#files[@]} files"
+mapfile -t host_files < <(find host -name '*.cpp' | sort)
+tidy_files=("${files[@]}")
+if $tidy_host; then tidy_files+=("${host_files[@]}"); fi
+echo "static-analysis: clang-tidy on ${#tidy_files[@]} files"
 # clang reports how many warnings of disabled checks it counted; only
 # findings matter.
-printf '%s\n' "${files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy-14 -p "$(dirname "$DATABASE")" --quiet \
+printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy-14 -p "$(dirname "$DATABASE")" --quiet \
     2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
 
-echo "static-analysis: cppcheck on the same files"
+files+=("${host_files[@]}")
+echo "static-analysis: cppcheck on ${#files[@]} files (host/ included)"
 filters=()
 for file in "${files[@]}"; do filters+=("--file-filter=$file"); done
+# useStlAlgorithm is left out for host/: its lookups return the match from
+# inside a plain loop, and its json and Cairo builders append in one.
 cppcheck --project="$DATABASE" "${filters[@]}" --std=c++20 \
     --enable=warning,style,performance,portability --inline-suppr --suppress=missingIncludeSystem \
+    --suppress='useStlAlgorithm:host/*' \
     --error-exitcode=1 --quiet -j "$JOBS" --template='{file}:{line}: {severity} [{id}] {message}'
 
 echo "static-analysis: clang-tidy and cppcheck found nothing"
