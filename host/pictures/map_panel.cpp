@@ -307,13 +307,7 @@ std::optional<WorldBounds> LandingBounds(const FlightRecord& record) {
     }
     if (bounds.empty) return std::nullopt;
     bounds.Pad(kLandingsMarginFeet);
-    const double smallest = kLandingsSmallestSpanFeet / kFeetPerArcSecond;
-    const double northGrowth = std::max(0.0, smallest - bounds.NorthSpan()) / 2.0;
-    const double eastGrowth = std::max(0.0, smallest - bounds.EastSpan()) / 2.0;
-    bounds.minNorth -= northGrowth;
-    bounds.maxNorth += northGrowth;
-    bounds.minEast -= eastGrowth;
-    bounds.maxEast += eastGrowth;
+    bounds.WidenTo(kLandingsSmallestSpanFeet);
     return bounds;
 }
 

@@ -49,6 +49,16 @@ void WorldBounds::Pad(double feet) {
     maxEast += arcSeconds;
 }
 
+void WorldBounds::WidenTo(double feet) {
+    const double smallest = feet / kFeetPerArcSecond;
+    const double northGrowth = std::max(0.0, smallest - NorthSpan()) / 2.0;
+    const double eastGrowth = std::max(0.0, smallest - EastSpan()) / 2.0;
+    minNorth -= northGrowth;
+    maxNorth += northGrowth;
+    minEast -= eastGrowth;
+    maxEast += eastGrowth;
+}
+
 WorldBounds MapBoundsOf(const FlightRecord& record) {
     WorldBounds bounds;
     bounds.Include(record.airfield.reference);
@@ -66,13 +76,7 @@ WorldBounds MapBoundsOf(const FlightRecord& record) {
     }
     IncludeHillsNear(record.hills, bounds);
     bounds.Pad(kMarginFeet);
-    const double smallest = kSmallestSpanFeet / kFeetPerArcSecond;
-    const double northGrowth = std::max(0.0, smallest - bounds.NorthSpan()) / 2.0;
-    const double eastGrowth = std::max(0.0, smallest - bounds.EastSpan()) / 2.0;
-    bounds.minNorth -= northGrowth;
-    bounds.maxNorth += northGrowth;
-    bounds.minEast -= eastGrowth;
-    bounds.maxEast += eastGrowth;
+    bounds.WidenTo(kSmallestSpanFeet);
     return bounds;
 }
 

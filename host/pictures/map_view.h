@@ -29,6 +29,9 @@ struct WorldBounds {
     void Include(const WorldPosition& position);
     // Widens the rectangle by `feet` on every side.
     void Pad(double feet);
+    // Widens each span that is narrower than `feet` to `feet`, about its
+    // middle.
+    void WidenTo(double feet);
     double NorthSpan() const { return maxNorth - minNorth; }
     double EastSpan() const { return maxEast - minEast; }
 };

@@ -1,7 +1,8 @@
 // Building a complete 547-slot service table from a host implementation.
 //
 // A host is a class with one member function per service, named as in
-// THERMIX_HOST_SERVICES and taking the same arguments, plus
+// THERMIX_HOST_SERVICES and taking the same arguments (declared at once by
+// THERMIX_HOST_SERVICE_MEMBERS below), plus
 //     void UnknownService(std::size_t slot);
 // which is called for any slot outside the contract. ServiceTable<Host>
 // fills every slot with a C trampoline that forwards to the host object
@@ -13,6 +14,16 @@
 #include <utility>
 
 #include "thermix/services.h"
+
+// Declares, inside a host class, one member function per service with the
+// contract's signature; the host defines each of them:
+//     class MyHost {
+//     public:
+//         THERMIX_HOST_SERVICE_MEMBERS
+//         void UnknownService(std::size_t slot);
+//     };
+#define THERMIX_DECLARE_SERVICE_MEMBER(slot, name, signature) ::thermix::name##Service name;
+#define THERMIX_HOST_SERVICE_MEMBERS THERMIX_HOST_SERVICES(THERMIX_DECLARE_SERVICE_MEMBER)
 
 namespace thermix {
 

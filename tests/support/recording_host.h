@@ -220,50 +220,8 @@ public:
     // "ptr".
     std::string NamePointer(const void* pointer) const;
 
-    // --- The services ------------------------------------------------------
-    PluginObject* NewPluginObject(std::int32_t referenceNumber);
-    void* CreateSimObject(const char* modelFile, std::int32_t referenceNumber);
-    void DestroySimObject(void* hostObject);
-    void RegisterPluginType(std::uint32_t registrationValue, Tag category, Tag type);
-    void SendHostMessage(HostMessage* message);
-    std::int32_t FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra);
-    void GetUserVehicle(HostRef* out);
-    void GetObjectPosition(HostRef* object, WorldPosition* out);
-    void SetObjectPosition(HostRef* object, const WorldPosition* position);
-    void GetObjectAttitude(HostRef* object, Attitude* out);
-    void SetObjectAttitude(HostRef* object, const Attitude* attitude);
-    void SetObjectSpeed(HostRef* object, const float* speed);
-    void GetObjectTypeName(HostRef* object, char* buffer, std::int32_t size);
-    void SetObjectName(HostRef* object, const char* name);
-    void SetObjectIdentity(HostRef* object, const char* name, const char* label);
-    void GetObjectHeightAboveGround(HostRef* object, float* out);
-    void GetObjectSizeFactor(HostRef* object, float* out);
-    void GetObjectStatus(HostRef* object, std::int32_t* out);
-    void ActivateSimObject(HostRef* object);
-    double GetGroundElevation(const WorldPosition* position);
-    void GetUserFlightInfo(FlightInfoRecord* out);
-    double WrapHeading(float radians);
-    double WrapAngle(float radians);
-    double GetDistanceBetween(const WorldPosition* a, const WorldPosition* b);
-    Attitude GetAttitudeToward(const WorldPosition* from, const WorldPosition* to);
-    void DrawNoticeText(const char* text, std::int32_t displayTime);
-    TimeOfDayRecord GetSimTimeOfDay();
-    void* AllocHostBlock(std::int32_t size);
-    void FreeHostBlock(void* blockOrNull);
-    void GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second);
-    void BindKeyCommand(Tag command, const char* label, std::int32_t first, std::int32_t second);
-    void AcknowledgeKeyCommand(Tag command);
-    void CreateWindowFromFile(Tag window, const char* file, PluginObject* owner);
-    std::int32_t IsWindowOpen(Tag window);
-    void AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title);
-    void AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title);
-    void SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked);
-    void AddPopupItem(Tag window, Tag popup, Tag item, const char* text);
-    void ClearPopup(Tag window, Tag popup);
-    void GetPopupSelectionText(Tag window, Tag popup, char* buffer);
-    void GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out);
-    void FocusWindow(Tag window);
-    void CloseWindow(Tag window);
+    // Every service of the contract (service_table.h).
+    THERMIX_HOST_SERVICE_MEMBERS
 
     // Any slot outside the contract: fails the test, naming the slot.
     void UnknownService(std::size_t slot);
