@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -254,8 +255,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RunwayWalkCase{"DifferenceOfExactly90TakesTheSecondEnd", {4}, 95, 5.0f, 0, false},
                       RunwayWalkCase{"Difference340IsNotWrapped", {4}, 350, 10.0f, 0, true},
                       RunwayWalkCase{"DifferenceMinus95Point5TakesTheFirstEnd", {4}, 0, 95.5f, 0, true},
-                      RunwayWalkCase{"DifferenceMinus90Point5TruncatesTowardZero", {4}, 0, 90.5f, 0, false}),
+                      RunwayWalkCase{"DifferenceMinus90Point5TruncatesTowardZero", {4}, 0, 90.5f, 0, false},
+                      // Too large for an integer: as far off as its truncation would be.
+                      RunwayWalkCase{"DifferenceBeyondTheIntegerRangeTakesTheFirstEnd", {4}, 0, 3.0e9f, 0, true},
+                      RunwayWalkCase{"DifferenceBelowTheIntegerRangeTakesTheFirstEnd", {4}, 0, -3.0e9f, 0, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A heading that is not a number has no difference to truncate; it counts as
+// far off too.
+TEST_F(FleetTest, ARunwayHeadingThatIsNotANumberTakesTheFirstEnd) {
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    ProgramAirport({Runway{.kind = 4, .first = {notANumber, {120.0, 30.0, 8.0}}, .second = {90.0f, {120.0, 80.0, 8.0}}}});
+    ProgramFlightInfoAngle(90);
+
+    ConfigureFleet(1);
+
+    EXPECT_EQ(CallTexts("WrapHeading"), std::vector<std::string>{"WrapHeading(" + FormatFloat(notANumber) + ")"});
+}
 
 // Without an airport, or with one that has no runway, the threshold and
 // heading stay as they were: zeros after load, else the previous airfield's.
