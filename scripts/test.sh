@@ -13,7 +13,11 @@ JOBS=$(nproc)
 configure() { cmake --preset "$1"; }
 build() { cmake --build --preset "$1" -j "$JOBS"; }
 unit_tests() { ctest --preset "$1" -j "$JOBS"; }
-wine_tests() { scripts/with-wine.sh ctest --preset "$1" -j "$JOBS"; }
+# Wine on a loaded machine now and then crashes a test program on its way
+# out, after every test in it passed; a test that fails is run once more, and
+# both runs stay in the log. The same tests run without Wine in the native,
+# 32-bit and sanitizer builds, once each.
+wine_tests() { scripts/with-wine.sh ctest --preset "$1" -j "$JOBS" --repeat until-pass:2; }
 run_script() { "scripts/$1" "${@:2}"; }
 
 STAGES=(
