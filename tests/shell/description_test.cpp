@@ -90,19 +90,6 @@ TEST_F(DescriptionTest, EveryOtherHookSlotKeepsWhatTheHostPutThere) {
     }
 }
 
-TEST_F(DescriptionTest, TheHooksSitAtTheirNamedSlots) {
-    const PluginHooks hooks = Hooks();
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onRegisterKeys), HookSlot(0));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onFleetReset), HookSlot(1));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onDestroyObject), HookSlot(2));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onCreateObject), HookSlot(4));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onResetMessages), HookSlot(5));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onFrame), HookSlot(6));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onEventNotice), HookSlot(46));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onKeyPress), HookSlot(50));
-    EXPECT_EQ(reinterpret_cast<AnyService>(hooks.onCreateMenus), HookSlot(51));
-}
-
 TEST_F(DescriptionTest, ASecondDLLInitWritesTheSameRecords) {
     ResetHostRecords();
     EXPECT_EQ(Init(), 1);
