@@ -19,12 +19,13 @@ constexpr std::int32_t kModelCount = 3;
 
 // The end of the runway the user faces away from: a flight-info angle more
 // than 90 whole degrees from the first end's heading takes the first end.
-// The difference is truncated and not brought into -180..180 first.
+// The difference is taken in double precision, not narrowed, then truncated;
+// it is not brought into -180..180 first.
 // A difference too large for an integer (or not a number) counts as far off,
 // as its truncation would.
 bool TakesFirstEnd(std::int32_t angleDegrees, float firstEndHeadingDegrees) {
-    const float difference = static_cast<float>(angleDegrees) - firstEndHeadingDegrees;
-    constexpr float kIntegerLimit = 2147483648.0f;
+    const double difference = static_cast<double>(angleDegrees) - static_cast<double>(firstEndHeadingDegrees);
+    constexpr double kIntegerLimit = 2147483648.0;
     if (!(std::fabs(difference) < kIntegerLimit)) return true;
     return std::abs(static_cast<std::int32_t>(difference)) > kOppositeEndAngleDegrees;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ struct RunwayWalkCase {
     float firstEndHeadingDegrees;
     std::size_t usedRunway;  // 0-based
     bool firstEnd;
+
+    friend void PrintTo(const RunwayWalkCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class FleetRunwayWalkTest : public FleetTest, public ::testing::WithParamInterface<RunwayWalkCase> {};
@@ -256,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunwayWalkCase{"Difference340IsNotWrapped", {4}, 350, 10.0f, 0, true},
                       RunwayWalkCase{"DifferenceMinus95Point5TakesTheFirstEnd", {4}, 0, 95.5f, 0, true},
                       RunwayWalkCase{"DifferenceMinus90Point5TruncatesTowardZero", {4}, 0, 90.5f, 0, false},
+                      // 100 - 9.00000095 is 90.99999905, which single precision would round to 91.
+                      RunwayWalkCase{"DifferenceJustBelow91TruncatesTo90", {4}, 100, 9.000001f, 0, false},
                       // Too large for an integer: as far off as its truncation would be.
                       RunwayWalkCase{"DifferenceBeyondTheIntegerRangeTakesTheFirstEnd", {4}, 0, 3.0e9f, 0, true},
                       RunwayWalkCase{"DifferenceBelowTheIntegerRangeTakesTheFirstEnd", {4}, 0, -3.0e9f, 0, true}),
