@@ -58,6 +58,30 @@ TEST_F(FleetRosterTest, FreshRecordsHaveTheirDefaults) {
     EXPECT_THAT(Host().CallTexts(), IsEmpty());
 }
 
+// Each model number names its model file; a number the draw cannot give
+// (outside 1 to 3) falls back to the first file.
+TEST_F(FleetRosterTest, EachModelNumberNamesItsFileAndOthersTheFirst) {
+    const struct {
+        std::int32_t modelNumber;
+        const char* file;
+    } cases[] = {{1, "buddy_gglider1.boy"}, {2, "buddy_gglider2.boy"}, {3, "buddy_gglider3.boy"},
+                 {0, "buddy_gglider1.boy"}, {4, "buddy_gglider1.boy"}, {-1, "buddy_gglider1.boy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modelNumber);
+        Host().ClearCalls();
+        const std::int32_t modelNumbers[3] = {0, c.modelNumber, 0};
+        GliderRecord glider{};
+
+        glider.CreateHostObject(modelNumbers, 1);
+
+        const std::vector<std::string> created = Host().CallTexts("CreateSimObject");
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0], "CreateSimObject(\"" + std::string(c.file) + "\", " +
+                                  std::to_string(kReferenceNumber) + ")");
+        glider.DestroyHostObject();
+    }
+}
+
 // Names are written with a bound: past four digits the number is cut, and
 // the eighth byte always stays the terminator.
 TEST_F(FleetRosterTest, NamesStayWithinTheirEightBytesForAnyCount) {
