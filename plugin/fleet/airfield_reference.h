@@ -19,7 +19,7 @@ public:
     // Refreshes userAttitude, userPosition and userStatus from the host.
     static void SnapshotUser();
 
-    // Refreshes the user snapshot and userSizeFactor, then looks up the
+    // Refreshes userAttitude, userPosition and userSizeFactor, then looks up the
     // airport at the user's position and takes the threshold and heading
     // from its runways. Without an airport or runways both keep their values.
     static void QueryAirfield();

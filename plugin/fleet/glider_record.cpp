@@ -26,10 +26,7 @@ const char* ModelFileName(std::int32_t modelNumber) {
 // "GLD" and the glider number, cut to the 7 characters the name holds so no
 // count can write past it.
 void WriteName(char (&name)[GliderRecord::kNameSize], std::int32_t number) {
-    char text[16] = {};
-    std::snprintf(text, sizeof text, "GLD%d", static_cast<int>(number));
-    std::memcpy(name, text, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
+    std::snprintf(name, sizeof name, "GLD%d", static_cast<int>(number));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ public:
     // Destroys every record's host object and frees the array; gliderCount
     // keeps its value.
     static void ReleaseGliders();
-    // Allocates gliderCount records with their defaults. When the heap has
-    // no block the roster stays empty (gliderCount 0).
+    // Allocates gliderCount records with their defaults. When the allocator
+    // returns null the roster stays empty (gliderCount 0).
     static void AllocateGliders();
 
     // The host's time of day in whole seconds since midnight.

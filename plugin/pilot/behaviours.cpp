@@ -28,6 +28,16 @@ double BearingFrom(const WorldPosition& from, const WorldPosition& to) {
     return host::GetAttitudeToward(&from, &to).heading;
 }
 
+// A follower's manoeuvre: fly `bearing` for 1 to 10 seconds, turning onto it
+// on the side ChooseTurnSide picks (the draw comes before the host's answer).
+Manoeuvre HoldBearing(double bearing, const GliderRecord& glider) {
+    Manoeuvre manoeuvre{};
+    manoeuvre.heading = bearing;
+    manoeuvre.duration = static_cast<double>(std::rand() % 10 + 1);
+    manoeuvre.side = ChooseTurnSide(bearing, glider);
+    return manoeuvre;
+}
+
 }  // namespace
 
 double ChooseTurnSide(double bearing, const GliderRecord& glider) {
@@ -50,22 +60,14 @@ Manoeuvre WanderBehaviour::Compute(GliderRecord*, std::int32_t) const {
 Manoeuvre FollowBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
     const WorldPosition leader = PositionOf(gliders[kLeaderIndex]);
     const WorldPosition own = PositionOf(gliders[index]);
-    Manoeuvre manoeuvre{};
-    manoeuvre.heading = BearingFrom(own, leader);
-    manoeuvre.duration = static_cast<double>(std::rand() % 10 + 1);
-    manoeuvre.side = ChooseTurnSide(manoeuvre.heading, gliders[index]);
-    return manoeuvre;
+    return HoldBearing(BearingFrom(own, leader), gliders[index]);
 }
 
 Manoeuvre SeparationBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {
     if (index == kLeaderIndex) return WanderBehaviour{}.Compute(gliders, index);
     const WorldPosition ahead = PositionOf(gliders[index - 1]);
     const WorldPosition own = PositionOf(gliders[index]);
-    Manoeuvre manoeuvre{};
-    manoeuvre.heading = BearingFrom(ahead, own);
-    manoeuvre.duration = static_cast<double>(std::rand() % 10 + 1);
-    manoeuvre.side = ChooseTurnSide(manoeuvre.heading, gliders[index]);
-    return manoeuvre;
+    return HoldBearing(BearingFrom(ahead, own), gliders[index]);
 }
 
 Manoeuvre CircuitBehaviour::Compute(GliderRecord* gliders, std::int32_t index) const {

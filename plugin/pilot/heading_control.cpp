@@ -17,8 +17,6 @@ constexpr double kHeadingStepBase = 0.004;
 constexpr double kBankToHeadingDivisor = 200.0;
 constexpr double kFullCircle = 2.0 * std::numbers::pi;
 
-Attitude& GliderAttitude(const PilotRecord& pilot) { return GliderRoster::gliders[pilot.index].attitude; }
-
 // The heading moves first, from the bank as it was on entry.
 void StepHeadingDecreasing(Attitude& attitude) {
     attitude.heading -= attitude.bank / kBankToHeadingDivisor + kHeadingStepBase;
@@ -38,33 +36,33 @@ bool WithinHeadingTolerance(double heading, double target, double tolerance) {
 }
 
 void PilotRecord::TurnDecreasing(float bankLimit) {
-    Attitude& attitude = GliderAttitude(*this);
+    Attitude& attitude = Glider().attitude;
     StepHeadingDecreasing(attitude);
     if (attitude.bank < static_cast<double>(bankLimit)) attitude.bank += kBankStep;
 }
 
 void PilotRecord::TurnIncreasing(float bankLimit) {
-    Attitude& attitude = GliderAttitude(*this);
+    Attitude& attitude = Glider().attitude;
     StepHeadingIncreasing(attitude);
     if (attitude.bank > -static_cast<double>(bankLimit)) attitude.bank -= kBankStep;
 }
 
 void PilotRecord::RollOutDecreasing() {
     mayTurn = 0;
-    Attitude& attitude = GliderAttitude(*this);
+    Attitude& attitude = Glider().attitude;
     StepHeadingDecreasing(attitude);
     attitude.bank -= kBankStep;
 }
 
 void PilotRecord::RollOutIncreasing() {
     mayTurn = 0;
-    Attitude& attitude = GliderAttitude(*this);
+    Attitude& attitude = Glider().attitude;
     StepHeadingIncreasing(attitude);
     attitude.bank += kBankStep;
 }
 
 bool PilotRecord::SteerToHeading(double target, std::int32_t side) {
-    Attitude& attitude = GliderAttitude(*this);
+    Attitude& attitude = Glider().attitude;
     const bool outsideWindow = !WithinHeadingTolerance(attitude.heading, target, kHeadingTolerance);
     if (side != 0) {
         if (outsideWindow && mayTurn != 0) {

@@ -11,8 +11,6 @@ namespace {
 constexpr double kCircuitHeight = 950.0;  // above the field
 constexpr float kLandingSeparation = 20.0f;
 
-GliderRecord& GliderOf(const PilotRecord& pilot) { return GliderRoster::gliders[pilot.index]; }
-
 // Distance from `from` to the host object named `name`; 0.0 when the host
 // writes nothing.
 float DistanceToNamedGlider(const char* name, const WorldPosition& from) {
@@ -26,7 +24,7 @@ float DistanceToNamedGlider(const char* name, const WorldPosition& from) {
 float separationThresholds[2] = {750.0f, 750.0f};
 
 void PilotRecord::Tick(std::int32_t now) {
-    GliderRecord& glider = GliderOf(*this);
+    GliderRecord& glider = Glider();
     if (needsDecision != 0) Decide();
     if (glider.attitude.heading != targetHeading) {
         headingReached = SteerToHeading(targetHeading, turnSide) ? 1 : 0;

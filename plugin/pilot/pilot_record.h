@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "fleet/glider_roster.h"
 #include "pilot/behaviours.h"
 #include "thermix/records.h"
 
@@ -31,6 +32,9 @@ struct PilotRecord {
 
     // The defaults of a fresh pilot for glider `gliderIndex`.
     void Init(std::int32_t gliderIndex);
+
+    // The glider this pilot flies.
+    GliderRecord& Glider() const { return GliderRoster::gliders[index]; }
 
     // One frame of the cycle: decide, steer onto the heading, hold, decide again.
     void Tick(std::int32_t now);

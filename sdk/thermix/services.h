@@ -86,7 +86,7 @@ enum class ServiceSlot : std::uint16_t {
 #undef THERMIX_SLOT_ENUM
 };
 
-// Per service: its C function type and its name.
+// Per service: its C function type and its slot.
 template <ServiceSlot Slot>
 struct ServiceTraits;
 
@@ -100,7 +100,6 @@ THERMIX_HOST_SERVICES(THERMIX_SERVICE_TYPE)
     template <>                                               \
     struct ServiceTraits<ServiceSlot::name> {                 \
         using Function = name##Service;                       \
-        static constexpr const char* kName = #name;           \
         static constexpr std::size_t kSlot = (slot);          \
     };
 THERMIX_HOST_SERVICES(THERMIX_SERVICE_TRAITS)
@@ -114,14 +113,5 @@ struct HostServices {
 };
 static_assert(sizeof(HostServices) == kServiceSlotCount * sizeof(AnyService));
 static_assert(!kPointersAre32Bit || sizeof(HostServices) == 2188);
-
-// The name of a known service slot, or null.
-constexpr const char* ServiceName(std::size_t slot) {
-#define THERMIX_SERVICE_NAME(number, name, signature) \
-    if (slot == (number)) return #name;
-    THERMIX_HOST_SERVICES(THERMIX_SERVICE_NAME)
-#undef THERMIX_SERVICE_NAME
-    return nullptr;
-}
 
 }  // namespace thermix
