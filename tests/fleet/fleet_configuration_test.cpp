@@ -154,7 +154,8 @@ TEST_F(FleetTest, ThreeGlidersStandAsTheTableOfParkedGlidersSays) {
                   FormatAttitude({0.0, table[i].heading, ExpectedBank(draws, i)}));
         EXPECT_EQ(glider.state.speed, 0.0f);
     }
-    EXPECT_THAT(draws.models, ::testing::UnorderedElementsAre(1, 2, 3));
+    EXPECT_THAT((std::vector<std::string>{Glider(0).modelFile, Glider(1).modelFile, Glider(2).modelFile}),
+                ::testing::UnorderedElementsAre("buddy_gglider1.boy", "buddy_gglider2.boy", "buddy_gglider3.boy"));
 }
 
 struct ThresholdCase {
