@@ -22,12 +22,6 @@ RebuildDraws ExpectedRebuildDraws(unsigned seed, int count) {
     return draws;
 }
 
-unsigned SeedDrawingPatternSide(std::int32_t side, int count, unsigned from) {
-    unsigned seed = from;
-    while (ExpectedRebuildDraws(seed, count).patternSide != side) ++seed;
-    return seed;
-}
-
 const char* ModelFileOf(std::int32_t modelNumber) {
     switch (modelNumber) {
         case 2: return "buddy_gglider2.boy";

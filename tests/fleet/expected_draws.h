@@ -27,10 +27,6 @@ struct RebuildDraws {
 // srand(seed), then the draws of a rebuild to `count` gliders (count > 0).
 RebuildDraws ExpectedRebuildDraws(unsigned seed, int count);
 
-// The first seed from `from` on whose rebuild to `count` gliders draws the
-// pattern side `side`.
-unsigned SeedDrawingPatternSide(std::int32_t side, int count, unsigned from = 1);
-
 // The model file of a model number.
 const char* ModelFileOf(std::int32_t modelNumber);
 

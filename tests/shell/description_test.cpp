@@ -20,24 +20,24 @@ using DescriptionTest = PluginTest;
 
 struct TextField {
     const char* name;
+    char (PluginInfo::*field)[PluginInfo::kTextSize];
     std::size_t offset;
     std::string text;
 };
 
 const TextField kTextFields[] = {
-    {"pluginName", 0x000, "THERMIX DLL"},
-    {"makerText", 0x080, THERMIX_MAKER_TEXT},
-    {"authorText", 0x100, THERMIX_AUTHOR_TEXT},
-    {"versionText", 0x180, "1.00, 15/08/03 2000Z"},
-    {"contactText", 0x200, THERMIX_CONTACT_TEXT},
+    {"pluginName", &PluginInfo::pluginName, 0x000, "THERMIX DLL"},
+    {"makerText", &PluginInfo::makerText, 0x080, THERMIX_MAKER_TEXT},
+    {"authorText", &PluginInfo::authorText, 0x100, THERMIX_AUTHOR_TEXT},
+    {"versionText", &PluginInfo::versionText, 0x180, "1.00, 15/08/03 2000Z"},
+    {"contactText", &PluginInfo::contactText, 0x200, THERMIX_CONTACT_TEXT},
 };
 
 TEST_F(DescriptionTest, TextsAreWrittenFromTheStartOfEachField) {
-    EXPECT_STREQ(Info().pluginName, "THERMIX DLL");
-    EXPECT_STREQ(Info().makerText, THERMIX_MAKER_TEXT);
-    EXPECT_STREQ(Info().authorText, THERMIX_AUTHOR_TEXT);
-    EXPECT_STREQ(Info().versionText, "1.00, 15/08/03 2000Z");
-    EXPECT_STREQ(Info().contactText, THERMIX_CONTACT_TEXT);
+    for (const TextField& field : kTextFields) {
+        SCOPED_TRACE(field.name);
+        EXPECT_STREQ(Info().*field.field, field.text.c_str());
+    }
 }
 
 TEST_F(DescriptionTest, InfoNumberIs100) {

@@ -98,20 +98,10 @@ std::string RecordedCall::ToString() const {
     return text + ")";
 }
 
-std::vector<std::string> RecordedCall::ArgTexts() const {
-    std::vector<std::string> texts;
-    texts.reserve(args.size());
-    for (const RecordedArg& arg : args) texts.push_back(arg.text);
-    return texts;
-}
-
 std::int64_t RecordedCall::IntAt(std::size_t index) const { return ValueAt<std::int64_t>(*this, index, "an integer"); }
 Tag RecordedCall::TagAt(std::size_t index) const { return ValueAt<TagValue>(*this, index, "a tag").tag; }
 double RecordedCall::RealAt(std::size_t index) const { return ValueAt<double>(*this, index, "a floating value"); }
 std::string RecordedCall::TextAt(std::size_t index) const { return ValueAt<std::string>(*this, index, "a text"); }
-const void* RecordedCall::PointerAt(std::size_t index) const {
-    return ValueAt<const void*>(*this, index, "a pointer");
-}
 WorldPosition RecordedCall::PositionAt(std::size_t index) const {
     return ValueAt<WorldPosition>(*this, index, "a position");
 }
@@ -121,5 +111,41 @@ HostMessage RecordedCall::MessageAt(std::size_t index) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const RecordedCall& call) { return out << call.ToString(); }
+
+std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> names;
+    for (const RecordedCall& call : calls) names.push_back(call.service);
+    return names;
+}
+
+std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : calls) texts.push_back(call.ToString());
+    return texts;
+}
+
+std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls) {
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : calls) {
+        if (call.service == "DrawNoticeText") texts.push_back(call.TextAt(0));
+    }
+    return texts;
+}
+
+std::vector<HostMessage> MessagesIn(const std::vector<RecordedCall>& calls) {
+    std::vector<HostMessage> messages;
+    for (const RecordedCall& call : calls) {
+        if (call.service == "SendHostMessage") messages.push_back(call.MessageAt(0));
+    }
+    return messages;
+}
+
+std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, std::string_view service) {
+    std::vector<RecordedCall> selected;
+    for (const RecordedCall& call : calls) {
+        if (call.service == service) selected.push_back(call);
+    }
+    return selected;
+}
 
 }  // namespace thermix::test

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -54,7 +55,6 @@ struct RecordedCall {
 
     // "Service(arg, arg, ...)".
     std::string ToString() const;
-    std::vector<std::string> ArgTexts() const;
 
     // Typed access to argument `index` (0 is the first). A missing argument
     // or one of another kind fails the test and yields a zero value.
@@ -62,13 +62,21 @@ struct RecordedCall {
     Tag TagAt(std::size_t index) const;
     double RealAt(std::size_t index) const;
     std::string TextAt(std::size_t index) const;
-    const void* PointerAt(std::size_t index) const;
     WorldPosition PositionAt(std::size_t index) const;
     Attitude AttitudeAt(std::size_t index) const;
     HostMessage MessageAt(std::size_t index) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const RecordedCall& call);
+
+// Views of a recorded sequence, in call order: the service names, the call
+// texts, the DrawNoticeText texts, the SendHostMessage records, and the calls
+// named `service`.
+std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls);
+std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls);
+std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls);
+std::vector<HostMessage> MessagesIn(const std::vector<RecordedCall>& calls);
+std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, std::string_view service);
 
 // Readable forms shared by the recording and the tests' messages.
 std::string FormatTag(Tag tag);

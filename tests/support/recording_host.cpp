@@ -85,38 +85,20 @@ void RecordingHost::AdvanceTimeOfDay(std::int32_t seconds) {
 
 // --- What happened ---------------------------------------------------------
 
-std::vector<RecordedCall> RecordingHost::Calls(std::string_view service) const {
-    std::vector<RecordedCall> selected;
-    for (const RecordedCall& call : calls_) {
-        if (call.service == service) selected.push_back(call);
-    }
-    return selected;
-}
+std::vector<RecordedCall> RecordingHost::Calls(std::string_view service) const { return Only(calls_, service); }
 
 std::size_t RecordingHost::CallCount(std::string_view service) const {
     return static_cast<std::size_t>(
         std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& call) { return call.service == service; }));
 }
 
-std::vector<std::string> RecordingHost::CallTexts() const {
-    std::vector<std::string> texts;
-    for (const RecordedCall& call : calls_) texts.push_back(call.ToString());
-    return texts;
-}
+std::vector<std::string> RecordingHost::CallTexts() const { return TextsOf(calls_); }
 
 std::vector<std::string> RecordingHost::CallTexts(std::string_view service) const {
-    std::vector<std::string> texts;
-    for (const RecordedCall& call : calls_) {
-        if (call.service == service) texts.push_back(call.ToString());
-    }
-    return texts;
+    return TextsOf(Only(calls_, service));
 }
 
-std::vector<std::string> RecordingHost::CallNames() const {
-    std::vector<std::string> names;
-    for (const RecordedCall& call : calls_) names.push_back(call.service);
-    return names;
-}
+std::vector<std::string> RecordingHost::CallNames() const { return NamesOf(calls_); }
 
 std::string RecordingHost::DescribeCalls() const {
     std::ostringstream out;
@@ -185,21 +167,9 @@ std::vector<PopupLine> RecordingHost::PopupLines(Tag window, Tag popup) const {
     return found != popups.end() ? found->second : std::vector<PopupLine>{};
 }
 
-std::vector<std::string> RecordingHost::Notices() const {
-    std::vector<std::string> texts;
-    for (const RecordedCall& call : calls_) {
-        if (call.service == "DrawNoticeText") texts.push_back(call.TextAt(0));
-    }
-    return texts;
-}
+std::vector<std::string> RecordingHost::Notices() const { return NoticesIn(calls_); }
 
-std::vector<HostMessage> RecordingHost::Messages() const {
-    std::vector<HostMessage> messages;
-    for (const RecordedCall& call : calls_) {
-        if (call.service == "SendHostMessage") messages.push_back(call.MessageAt(0));
-    }
-    return messages;
-}
+std::vector<HostMessage> RecordingHost::Messages() const { return MessagesIn(calls_); }
 
 void* RecordingHost::UnsetUserData() { return reinterpret_cast<void*>(std::uintptr_t{0x5EED5EED}); }
 
@@ -264,10 +234,6 @@ ObjectState* RecordingHost::Resolve(const char* service, HostRef* object) {
     return nullptr;
 }
 
-double RecordingHost::GroundAt(const WorldPosition& position) const {
-    return groundElevationAt ? groundElevationAt(position) : groundElevation;
-}
-
 // --- The services ----------------------------------------------------------
 
 PluginObject* RecordingHost::NewPluginObject(std::int32_t referenceNumber) {
@@ -287,8 +253,7 @@ void* RecordingHost::CreateSimObject(const char* modelFile, std::int32_t referen
     object.number = static_cast<int>(simObjects_.size());
     object.modelFile = modelFile;
     object.referenceNumber = referenceNumber;
-    object.state = newObjectState;
-    if (object.state.typeName.empty()) object.state.typeName = modelFile;
+    object.state.typeName = modelFile;
     object.storage = std::make_unique<std::uint64_t[]>(kHostObjectWords);
     std::memcpy(object.storage.get(), &kHostObjectMark, sizeof kHostObjectMark);
     return object.Block();
@@ -425,7 +390,7 @@ void RecordingHost::GetObjectHeightAboveGround(HostRef* object, float* out) {
         *out = *state->heightAboveGround;
         return;
     }
-    const double height = state->position.altitude - GroundAt(state->position);
+    const double height = state->position.altitude - groundElevation;
     *out = height > 0.0 ? static_cast<float>(height) : 0.0f;
 }
 
@@ -447,7 +412,7 @@ void RecordingHost::ActivateSimObject(HostRef* object) {
 
 double RecordingHost::GetGroundElevation(const WorldPosition* position) {
     Record("GetGroundElevation", {RecordedArg::Position(position)});
-    return position != nullptr ? GroundAt(*position) : 0.0;
+    return position != nullptr ? groundElevation : 0.0;
 }
 
 void RecordingHost::GetUserFlightInfo(FlightInfoRecord* out) {
@@ -553,13 +518,11 @@ std::int32_t RecordingHost::IsWindowOpen(Tag window) {
 void RecordingHost::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title) {
     Record("AddMenu", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
                        RecordedArg::Text(title)});
-    menus_.push_back(MenuEntry{bar, menu, std::nullopt, title != nullptr ? title : ""});
 }
 
 void RecordingHost::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title) {
     Record("AddMenuItem", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
                            RecordedArg::TagArg(item), RecordedArg::Text(title)});
-    menus_.push_back(MenuEntry{bar, menu, item, title != nullptr ? title : ""});
 }
 
 void RecordingHost::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked) {

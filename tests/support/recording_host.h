@@ -125,13 +125,6 @@ struct PopupSelection {
     bool terminated = true;
 };
 
-struct MenuEntry {
-    Tag bar = 0;
-    Tag menu = 0;
-    std::optional<Tag> item;  // unset for AddMenu
-    std::string title;
-};
-
 class RecordingHost {
 public:
     RecordingHost();
@@ -147,13 +140,11 @@ public:
     void Unbind();
 
     // --- Programmable answers --------------------------------------------
-    ObjectState user;             // the user's vehicle
-    ObjectState newObjectState;   // copied into every host object created
+    ObjectState user;  // the user's vehicle
     std::set<std::string> uncreatableModels;  // CreateSimObject answers null for these files
     AirportAnswer airport;
     std::int32_t flightInfoAngleDegrees = 0;
     double groundElevation = 0.0;
-    std::function<double(const WorldPosition&)> groundElevationAt;  // overrides groundElevation
     // Unset: horizontal distance (first and second axes).
     std::function<double(const WorldPosition&, const WorldPosition&)> distanceBetween;
     // Programmed answers of GetDistanceToNamedObject by name; nullopt leaves
@@ -201,11 +192,9 @@ public:
     const std::deque<std::unique_ptr<PluginObject>>& PluginObjects() const { return pluginObjects_; }
     bool IsPluginObject(const PluginObject* object) const;
 
-    const std::deque<HostBlock>& Blocks() const { return blocks_; }
     const HostBlock* FindBlock(const void* address) const;
     std::vector<const HostBlock*> LiveBlocks() const;
 
-    const std::vector<MenuEntry>& Menus() const { return menus_; }
     bool MenuItemChecked(Tag bar, Tag menu, Tag item) const;
     std::vector<PopupLine> PopupLines(Tag window, Tag popup) const;
     std::vector<std::string> Notices() const;    // DrawNoticeText texts, in order
@@ -232,13 +221,11 @@ private:
     RecordedArg PointerArg(const void* pointer) const;
     // The state behind an object reference, or null after failing the test.
     ObjectState* Resolve(const char* service, HostRef* object);
-    double GroundAt(const WorldPosition& position) const;
 
     std::vector<RecordedCall> calls_;
     std::deque<SimObject> simObjects_;
     std::deque<std::unique_ptr<PluginObject>> pluginObjects_;
     std::deque<HostBlock> blocks_;
-    std::vector<MenuEntry> menus_;
     std::map<std::tuple<Tag, Tag, Tag>, std::int32_t> menuChecks_;
     // Runway lists handed out by FindAirportNear, kept for the host's life.
     std::vector<std::unique_ptr<RunwayRecord[]>> runwayLists_;

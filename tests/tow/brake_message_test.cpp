@@ -27,9 +27,7 @@ protected:
     // The brake values the next frame sends.
     std::vector<double> FrameBrakeValues() {
         std::vector<double> values;
-        for (const RecordedCall& call : Only(FrameCalls(), "SendHostMessage")) {
-            values.push_back(call.MessageAt(0).value);
-        }
+        for (const HostMessage& message : MessagesIn(FrameCalls())) values.push_back(message.value);
         return values;
     }
 };

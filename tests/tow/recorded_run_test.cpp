@@ -21,8 +21,7 @@ using AerotowRecordedRunTest = TowTest;
 
 std::vector<double> BrakeValues(const std::vector<RecordedCall>& calls) {
     std::vector<double> values;
-    for (const RecordedCall& call : Only(calls, "SendHostMessage")) {
-        const HostMessage message = call.MessageAt(0);
+    for (const HostMessage& message : MessagesIn(calls)) {
         EXPECT_EQ(FormatTag(message.messageCode), "'setd'");
         EXPECT_EQ(FormatTag(message.itemCode), "'abrk'");
         EXPECT_EQ(FormatTag(message.qualifierCode), "'unit'");

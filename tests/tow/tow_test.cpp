@@ -67,31 +67,4 @@ std::vector<RecordedCall> TowTest::CallsOnGlider(const std::vector<RecordedCall>
     return selected;
 }
 
-std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls) {
-    std::vector<std::string> names;
-    for (const RecordedCall& call : calls) names.push_back(call.service);
-    return names;
-}
-
-std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls) {
-    std::vector<std::string> texts;
-    for (const RecordedCall& call : calls) texts.push_back(call.ToString());
-    return texts;
-}
-
-std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls) {
-    std::vector<std::string> texts;
-    for (const RecordedCall& call : calls) {
-        if (call.service == "DrawNoticeText") texts.push_back(call.TextAt(0));
-    }
-    return texts;
-}
-
-std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, const std::string& service) {
-    std::vector<RecordedCall> selected;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(selected),
-                 [&](const RecordedCall& call) { return call.service == service; });
-    return selected;
-}
-
 }  // namespace thermix::test

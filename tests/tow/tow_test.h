@@ -46,11 +46,4 @@ protected:
     std::vector<RecordedCall> CallsOnGlider(const std::vector<RecordedCall>& calls, int index);
 };
 
-// Call names and texts of a recorded sequence.
-std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls);
-std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls);
-std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls);
-// The calls named `service` among `calls`.
-std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, const std::string& service);
-
 }  // namespace thermix::test
