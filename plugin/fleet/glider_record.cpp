@@ -24,9 +24,13 @@ const char* ModelFileName(std::int32_t modelNumber) {
 }
 
 // "GLD" and the glider number, cut to the 7 characters the name holds so no
-// count can write past it.
+// count can write past it. Formatted into a larger buffer first: snprintf
+// straight into the 8 bytes is refused by the compiler's truncation warning.
 void WriteName(char (&name)[GliderRecord::kNameSize], std::int32_t number) {
-    std::snprintf(name, sizeof name, "GLD%d", static_cast<int>(number));
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "GLD%d", static_cast<int>(number));
+    std::memcpy(name, text, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
 }
 
 }  // namespace
