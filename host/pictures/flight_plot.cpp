@@ -85,12 +85,6 @@ void DrawPage(cairo_t* cr, const FlightRecord& record, const PlotLayout& layout,
     DrawLegendPanel(cr, record, withRelief, layout.legend);
 }
 
-std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 void Check(cairo_status_t status, const std::filesystem::path& path) {
     if (status != CAIRO_STATUS_SUCCESS) {
         throw PictureError(fmt::format("cannot write the plot {}: {}", path.string(), cairo_status_to_string(status)));
@@ -131,8 +125,15 @@ void WritePage(const FlightRecord& record, const std::filesystem::path& path, Pl
 
 }  // namespace
 
+std::string LowercaseExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
-    const std::string extension = Lowercase(path.extension().string());
+    const std::string extension = LowercaseExtension(path);
     if (extension == ".png") return PlotFormat::kPng;
     if (extension == ".svg") return PlotFormat::kSvg;
     return std::nullopt;

@@ -20,10 +20,10 @@ TrackSample SampleOf(const SimObject& object, double time) {
 
 }  // namespace
 
-FlightRecorder::FlightRecorder(RecordingSetup setup) : setup_(std::move(setup)) {
-    record_.scenarioName = setup_.scenarioName;
-    record_.startTimeOfDay = setup_.startTimeOfDay;
-    record_.calendarTime = setup_.calendarTime;
+FlightRecorder::FlightRecorder(RecordingSetup setup) : sampleSeconds_(setup.sampleSeconds) {
+    record_.scenarioName = std::move(setup.scenarioName);
+    record_.startTimeOfDay = setup.startTimeOfDay;
+    record_.calendarTime = setup.calendarTime;
 }
 
 void FlightRecorder::Start(const World& world) {
@@ -36,7 +36,7 @@ void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, cons
     if (!started_) Start(world);
     const SimClock& clock = world.Clock();
     const auto everyFrames = static_cast<std::uint64_t>(
-        std::max(1L, std::lround(setup_.sampleSeconds * clock.FramesPerSecond())));
+        std::max(1L, std::lround(sampleSeconds_ * clock.FramesPerSecond())));
     const bool sampleNow = clock.Frame() % everyFrames == 0;
     const double time = clock.Elapsed();
     Observe(world.Objects().UserAircraft(), TrackRole::kTowAircraft, sampleNow, time);

@@ -42,7 +42,7 @@ private:
     void NoteMoments(const GliderTracker& tracker);
     void NoteNotices(const NoticeArea& notices, double frameTime);
 
-    RecordingSetup setup_;
+    double sampleSeconds_;
     FlightRecord record_;
     std::map<std::uint32_t, Recording> recordings_;  // by object id, in creation order
     std::size_t noticesSeen_ = 0;

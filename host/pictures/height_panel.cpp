@@ -102,24 +102,9 @@ void DrawCircuitHeight(cairo_t* cr, const HeightAxes& axes) {
 }
 
 void DrawHeightLine(cairo_t* cr, const HeightAxes& axes, const ObjectTrack& track, double fieldElevation) {
-    if (track.samples.empty()) return;
-    const bool tow = track.role == TrackRole::kTowAircraft;
-    cairo_save(cr);
-    SetColour(cr, ParseColour(tow ? kTowColour : track.colour), tow ? 0.8 : 0.95);
-    cairo_set_line_width(cr, tow ? 1.2 : 1.8);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    bool first = true;
-    for (const TrackSample& sample : track.samples) {
-        const PagePoint p = axes.At(sample.time, sample.position.altitude - fieldElevation);
-        if (first) {
-            cairo_move_to(cr, p.x, p.y);
-        } else {
-            cairo_line_to(cr, p.x, p.y);
-        }
-        first = false;
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    StrokeTrack(cr, track, [&axes, fieldElevation](const TrackSample& sample) {
+        return axes.At(sample.time, sample.position.altitude - fieldElevation);
+    });
 }
 
 // A label's place on the chart, to keep the release labels apart.
@@ -186,12 +171,7 @@ void DrawHeightPanel(cairo_t* cr, const FlightRecord& record, const PageBox& box
     cairo_restore(cr);
     std::vector<LabelSpan> placed;
     for (const ObjectTrack& track : record.objects) DrawReleases(cr, axes, track, record.FieldElevation(), placed);
-    cairo_save(cr);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    FrameBox(cr, box);
 }
 
 }  // namespace simhost

@@ -46,7 +46,7 @@ std::vector<LegendEntry> EntriesOf(const FlightRecord& record, bool withRelief) 
         const bool tow = track.role == TrackRole::kTowAircraft;
         const std::string text = tow ? fmt::format("{} (tow aircraft)", track.name)
                                      : fmt::format("{} ({})", track.name, track.modelFile);
-        entries.push_back({LineSymbol(ParseColour(tow ? kTowColour : track.colour), 3.0, false), text});
+        entries.push_back({LineSymbol(ParseColour(track.colour), 3.0, false), text});
     }
     for (const FlightMoment moment :
          {FlightMoment::kAttach, FlightMoment::kRelease, FlightMoment::kTouchdown, FlightMoment::kStop}) {
@@ -80,7 +80,7 @@ std::vector<LegendEntry> EntriesOf(const FlightRecord& record, bool withRelief) 
                                cairo_rectangle(cr, at.x - 12.0, at.y - 7.0, 24.0, 14.0);
                                SetColour(cr, ReliefShade(2, 3));
                                cairo_fill_preserve(cr);
-                               SetColour(cr, Rgb{0.45, 0.33, 0.20});
+                               SetColour(cr, kContourBrown);
                                cairo_set_line_width(cr, 0.8);
                                cairo_stroke(cr);
                                cairo_restore(cr);

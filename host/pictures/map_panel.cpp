@@ -94,8 +94,8 @@ void DrawRelief(cairo_t* cr, const MapView& view, const TerrainRelief& relief) {
 
     cairo_save(cr);
     cairo_set_line_width(cr, 0.8);
+    SetColour(cr, kContourBrown, 0.75);
     for (const ContourLevel& level : relief.levels) {
-        SetColour(cr, Rgb{0.45, 0.33, 0.20}, 0.75);
         for (const ContourSegment& segment : level.segments) {
             PathTo(cr, view, segment.from, true);
             PathTo(cr, view, segment.to, false);
@@ -132,19 +132,7 @@ void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
 }
 
 void DrawTrack(cairo_t* cr, const MapView& view, const ObjectTrack& track) {
-    if (track.samples.empty()) return;
-    cairo_save(cr);
-    const bool tow = track.role == TrackRole::kTowAircraft;
-    SetColour(cr, ParseColour(tow ? kTowColour : track.colour), tow ? 0.8 : 0.95);
-    cairo_set_line_width(cr, tow ? 1.2 : 1.8);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    bool first = true;
-    for (const TrackSample& sample : track.samples) {
-        PathTo(cr, view, sample.position, first);
-        first = false;
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    StrokeTrack(cr, track, [&view](const TrackSample& sample) { return view.ToPage(sample.position); });
 }
 
 void DrawMoments(cairo_t* cr, const MapView& view, const ObjectTrack& track) {
@@ -229,15 +217,6 @@ void ClipTo(cairo_t* cr, const PageBox& box) {
     cairo_clip(cr);
 }
 
-void FrameBox(cairo_t* cr, const PageBox& box, double width) {
-    cairo_save(cr);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, width);
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
 // The ground, the relief, the airfield, the tracks, the circuit points and
 // the moments of every flight, inside the view's box.
 void DrawMapContent(cairo_t* cr, const FlightRecord& record, const MapView& view,
@@ -256,7 +235,7 @@ void DrawMapContent(cairo_t* cr, const FlightRecord& record, const MapView& view
     DrawCircuit(cr, view, record);
     for (const ObjectTrack& track : record.objects) DrawMoments(cr, view, track);
     cairo_restore(cr);
-    FrameBox(cr, view.Box(), 1.0);
+    FrameBox(cr, view.Box());
 }
 
 // Where the enlarged area lies on the map.

@@ -1,6 +1,5 @@
 #include "pictures/picture_files.h"
 
-#include <cctype>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -22,8 +21,7 @@ std::optional<std::string> FolderProblem(const std::filesystem::path& path) {
 }
 
 bool EndsInHtml(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = LowercaseExtension(path);
     return extension == ".html" || extension == ".htm";
 }
 

@@ -93,4 +93,34 @@ void DrawCircuitMark(cairo_t* cr, CircuitMark mark, PagePoint at, double heading
     cairo_restore(cr);
 }
 
+void StrokeTrack(cairo_t* cr, const ObjectTrack& track, const std::function<PagePoint(const TrackSample&)>& project) {
+    if (track.samples.empty()) return;
+    const bool tow = track.role == TrackRole::kTowAircraft;
+    cairo_save(cr);
+    SetColour(cr, ParseColour(track.colour), tow ? 0.8 : 0.95);
+    cairo_set_line_width(cr, tow ? 1.2 : 1.8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    bool first = true;
+    for (const TrackSample& sample : track.samples) {
+        const PagePoint p = project(sample);
+        if (first) {
+            cairo_move_to(cr, p.x, p.y);
+        } else {
+            cairo_line_to(cr, p.x, p.y);
+        }
+        first = false;
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void FrameBox(cairo_t* cr, const PageBox& box) {
+    cairo_save(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 1.0);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace simhost

@@ -1,6 +1,10 @@
 // The symbols of the plot: a marker for each moment of a glider's flight
-// (attach, release, touchdown, stop) and the marks of the circuit points.
+// (attach, release, touchdown, stop) and the marks of the circuit points;
+// and the lines drawn alike in more than one panel: a track's line and a
+// panel's frame.
 #pragma once
+
+#include <functional>
 
 #include <cairo.h>
 
@@ -22,5 +26,13 @@ enum class CircuitMark { kThreshold, kAimPoint, kPatternPoint };
 // point: a ringed dot; pattern point: a ringed cross. `heading` turns the
 // threshold's bar; the others ignore it.
 void DrawCircuitMark(cairo_t* cr, CircuitMark mark, PagePoint at, double heading, double size = kMarkerSize);
+
+// The line through a track's samples, each placed on the page by `project`,
+// in the track's colour; the tow aircraft's is thinner and fainter, to
+// stand behind the gliders'. Nothing for a track without samples.
+void StrokeTrack(cairo_t* cr, const ObjectTrack& track, const std::function<PagePoint(const TrackSample&)>& project);
+
+// An ink line one pixel wide round the box.
+void FrameBox(cairo_t* cr, const PageBox& box);
 
 }  // namespace simhost

@@ -25,6 +25,7 @@ inline constexpr Rgb kStripGreen{0.80, 0.89, 0.72};
 inline constexpr Rgb kRunwayGrey{0.42, 0.42, 0.44};
 inline constexpr Rgb kGridGrey{0.86, 0.86, 0.86};
 inline constexpr Rgb kCircuitRed{0.80, 0.15, 0.15};
+inline constexpr Rgb kContourBrown{0.45, 0.33, 0.20};
 
 inline constexpr const char* kFontFamily = "DejaVu Sans";
 inline constexpr double kTitleSize = 26.0;

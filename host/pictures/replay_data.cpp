@@ -6,7 +6,6 @@
 #include "pictures/height_panel.h"
 #include "pictures/map_panel.h"
 #include "pictures/map_view.h"
-#include "pictures/plot_style.h"
 #include "pictures/terrain_relief.h"
 
 namespace simhost {
@@ -67,8 +66,8 @@ json CircuitOf(const FlightRecord& record) {
     return {{"threshold", thresholdPoint}, {"aimPoint", aim}, {"patternPoints", patterns}};
 }
 
-json ReliefOf(const FlightRecord& record, const WorldBounds& bounds) {
-    const std::optional<TerrainRelief> relief = simhost::ReliefOf(record, bounds, kReliefColumns);
+json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
+    const std::optional<TerrainRelief> relief = ReliefOf(record, bounds, kReliefColumns);
     if (!relief) return nullptr;
     json bands = json::array();
     for (const double height : relief->heights) bands.push_back(static_cast<int>(std::floor(height / relief->intervalFeet)));
@@ -107,12 +106,11 @@ json TrackOf(const ObjectTrack& track, double fieldElevation) {
         point["height"] = Rounded(event.position.altitude - fieldElevation, 0.1);
         events.push_back(point);
     }
-    const bool tow = track.role == TrackRole::kTowAircraft;
     return {{"id", track.id},
             {"name", track.name},
-            {"role", tow ? "tow" : "glider"},
+            {"role", track.role == TrackRole::kTowAircraft ? "tow" : "glider"},
             {"model", track.modelFile},
-            {"colour", tow ? std::string(kTowColour) : track.colour},
+            {"colour", track.colour},
             {"t", times},
             {"n", norths},
             {"e", easts},
@@ -142,7 +140,7 @@ json ReplayDataOf(const FlightRecord& record) {
             {"bounds", BoundsOf(bounds)},
             {"airfield", AirfieldOf(record.airfield)},
             {"circuit", CircuitOf(record)},
-            {"relief", ReliefOf(record, bounds)},
+            {"relief", ReliefJson(record, bounds)},
             {"objects", objects},
             {"notices", notices}};
 }
