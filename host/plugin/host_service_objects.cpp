@@ -139,7 +139,7 @@ void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, co
 void HostServiceImpl::GetObjectHeightAboveGround(HostRef* reference, float* out) {
     SimObject* object = Resolve(reference, "GetObjectHeightAboveGround");
     if (object == nullptr || !Present(out, "GetObjectHeightAboveGround", "output")) return;
-    *out = object->onGround ? 0.0f : static_cast<float>(object->heightAboveGround);
+    *out = static_cast<float>(object->heightAboveGround);
 }
 
 void HostServiceImpl::GetObjectSizeFactor(HostRef* reference, float* out) {

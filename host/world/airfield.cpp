@@ -17,10 +17,7 @@ bool Airfield::IsOnField(const WorldPosition& position) const {
     for (const Runway& runway : runways) {
         const double heading = BearingRadians(runway.first.threshold, runway.second.threshold);
         const double length = HorizontalDistanceFeet(runway.first.threshold, runway.second.threshold);
-        const double north = (position.first - runway.first.threshold.first) * kFeetPerArcSecond;
-        const double east = (position.second - runway.first.threshold.second) * kFeetPerArcSecond;
-        const double along = north * std::cos(heading) + east * std::sin(heading);
-        const double across = -north * std::sin(heading) + east * std::cos(heading);
+        const auto [along, across] = OffsetFromLine(runway.first.threshold, heading, position);
         if (along >= -stripOverrunFeet && along <= length + stripOverrunFeet &&
             std::abs(across) <= stripHalfWidthFeet) {
             return true;

@@ -173,10 +173,9 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
         return false;
     }
     if (phase_ == Phase::kFinal || phase_ == Phase::kFlare) {
-        const double northFeet = (object.position.first - aim.first) * kFeetPerArcSecond;
-        const double eastFeet = (object.position.second - aim.second) * kFeetPerArcSecond;
-        const double toGo = -(northFeet * std::cos(heading) + eastFeet * std::sin(heading));
-        const double rightOfCentreline = -northFeet * std::sin(heading) + eastFeet * std::cos(heading);
+        const LineOffset fromAim = OffsetFromLine(aim, heading, object.position);
+        const double toGo = -fromAim.along;
+        const double rightOfCentreline = fromAim.across;
         const double correction =
             std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians, kMaxInterceptRadians);
         aircraft_.TurnToward(heading - correction, TurnSide::kShortest, seconds);

@@ -34,6 +34,13 @@ double InclinationRadians(const WorldPosition& from, const WorldPosition& to) {
     return std::atan2(from.altitude - to.altitude, HorizontalDistanceFeet(from, to));
 }
 
+LineOffset OffsetFromLine(const WorldPosition& origin, double heading, const WorldPosition& position) {
+    const double north = (position.first - origin.first) * kFeetPerArcSecond;
+    const double east = (position.second - origin.second) * kFeetPerArcSecond;
+    return {north * std::cos(heading) + east * std::sin(heading),
+            -north * std::sin(heading) + east * std::cos(heading)};
+}
+
 WorldPosition OffsetFeet(const WorldPosition& position, double heading, double feet) {
     const double arcSeconds = feet / kFeetPerArcSecond;
     return {position.first + arcSeconds * std::cos(heading), position.second + arcSeconds * std::sin(heading),

@@ -36,4 +36,13 @@ double InclinationRadians(const WorldPosition& from, const WorldPosition& to);
 // `position` moved `feet` along `heading` on the horizontal plane.
 WorldPosition OffsetFeet(const WorldPosition& position, double heading, double feet);
 
+// Where a position lies against a line through an origin along a heading,
+// in feet: `along` the heading (negative behind the origin) and `across` it
+// (positive to the right, looking along the heading).
+struct LineOffset {
+    double along;
+    double across;
+};
+LineOffset OffsetFromLine(const WorldPosition& origin, double heading, const WorldPosition& position);
+
 }  // namespace simhost

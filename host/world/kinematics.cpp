@@ -29,17 +29,21 @@ void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain
     const double horizontalArcSeconds = object.speed * trig.cosPitch * seconds / kFeetPerArcSecond;
     object.position.first += horizontalArcSeconds * trig.cosHeading;
     object.position.second += horizontalArcSeconds * trig.sinHeading;
+    const double ground = terrain.ElevationAt(object.position);
     const bool climbing = object.attitude.pitch < 0.0;
     if (object.onGround && !climbing) {
-        object.position.altitude = terrain.ElevationAt(object.position);
+        object.position.altitude = ground;
     } else {
         object.position.altitude -= object.speed * trig.sinPitch * seconds;
     }
-    SettleOnTerrain(object, terrain);
+    SettleOnGround(object, ground);
 }
 
 void SettleOnTerrain(SimObject& object, const Terrain& terrain) {
-    const double ground = terrain.ElevationAt(object.position);
+    SettleOnGround(object, terrain.ElevationAt(object.position));
+}
+
+void SettleOnGround(SimObject& object, double ground) {
     if (object.position.altitude <= ground) {
         object.position.altitude = ground;
         object.heightAboveGround = 0.0;

@@ -17,4 +17,8 @@ void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain
 // one that is above it.
 void SettleOnTerrain(SimObject& object, const Terrain& terrain);
 
+// The same for a caller that already has the ground elevation under the
+// object's position, so it is not computed twice.
+void SettleOnGround(SimObject& object, double ground);
+
 }  // namespace simhost

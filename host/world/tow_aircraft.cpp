@@ -91,7 +91,8 @@ void TowAircraft::Move(double seconds) {
     object_.position.altitude += verticalSpeed_ * seconds;
     // Pitch is positive nose-down: a climb pitches negative.
     object_.attitude.pitch = -std::atan2(verticalSpeed_, std::max(object_.speed, 1.0));
-    SettleOnTerrain(object_, terrain_);
+    const double ground = terrain_.ElevationAt(object_.position);
+    SettleOnGround(object_, ground);
     if (object_.onGround) {
         object_.attitude.pitch = 0.0;
         if (airborne_ && verticalSpeed_ <= 0.0) {
@@ -100,7 +101,7 @@ void TowAircraft::Move(double seconds) {
         }
     }
     if (!airborne_) {
-        object_.position.altitude = terrain_.ElevationAt(object_.position);
+        object_.position.altitude = ground;
         object_.heightAboveGround = 0.0;
         object_.onGround = true;
     }
