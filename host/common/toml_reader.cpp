@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace simhost {
 
@@ -20,18 +21,17 @@ void DocumentProblems::AddAtLine(std::uint32_t line, const std::string& message)
 
 void DocumentProblems::ThrowIfAny() const {
     if (messages_.empty()) return;
-    std::string all;
-    for (const std::string& message : messages_) {
-        if (!all.empty()) all += '\n';
-        all += message;
-    }
-    throw DocumentError(all);
+    throw DocumentError(fmt::format("{}", fmt::join(messages_, "\n")));
 }
 
 namespace {
 
+// An error toml++ places at line 0, such as a file it could not open, is
+// reported without a line number.
 DocumentError SyntaxError(const toml::parse_error& error, const std::string& sourceName) {
-    return DocumentError(fmt::format("{}:{}: {}", sourceName, error.source().begin.line, error.description()));
+    const toml::source_index line = error.source().begin.line;
+    if (line == 0) return DocumentError(fmt::format("{}: {}", sourceName, error.description()));
+    return DocumentError(fmt::format("{}:{}: {}", sourceName, line, error.description()));
 }
 
 }  // namespace
@@ -40,7 +40,6 @@ toml::table ParseTomlFile(const std::string& path) {
     try {
         return toml::parse_file(path);
     } catch (const toml::parse_error& error) {
-        if (error.source().begin.line == 0) throw DocumentError(fmt::format("{}: {}", path, error.description()));
         throw SyntaxError(error, path);
     }
 }
@@ -128,12 +127,8 @@ void TableReader::RejectUnknownKeys(std::initializer_list<std::string_view> allo
     for (const auto& [key, node] : table_) {
         const std::string_view name = key.str();
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-            std::string known;
-            for (std::string_view candidate : allowed) {
-                if (!known.empty()) known += ", ";
-                known += candidate;
-            }
-            problems_.Add(&node, fmt::format("{}: unknown key '{}' (known: {})", context_, name, known));
+            problems_.Add(&node,
+                          fmt::format("{}: unknown key '{}' (known: {})", context_, name, fmt::join(allowed, ", ")));
         }
     }
 }

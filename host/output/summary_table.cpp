@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "output/timeline.h"
+#include "world/sim_clock.h"
 
 namespace simhost {
 namespace {
@@ -48,7 +49,7 @@ std::vector<std::string> SummaryTable(const std::vector<GliderHistory>& gliders,
                                  OneDecimal(glider.touchdownPoint.second)) : "-",
             landed ? fmt::format("{:.0f} ft", glider.aimDistanceFeet) : "-",
             glider.stopTime ? fmt::format("{:.0f} ft", glider.rollOutFeet) : "-",
-            glider.stopTime ? TimeOfDayText(std::fmod(startTimeOfDay + *glider.stopTime, 86400.0)) : "-",
+            glider.stopTime ? TimeOfDayText(std::fmod(startTimeOfDay + *glider.stopTime, kSecondsPerDay)) : "-",
             Outcome(glider)));
     }
     return lines;

@@ -24,7 +24,7 @@ HostServiceImpl::HostServiceImpl(World& world, UiState& ui, Timeline& timeline, 
       registrationValue_(registrationValue) {}
 
 HostServiceImpl::~HostServiceImpl() {
-    for (auto& [block, size] : blocks_) std::free(block);
+    for (void* block : blocks_) std::free(block);
 }
 
 SimObject* HostServiceImpl::Resolve(const HostRef* reference, const char* service) {

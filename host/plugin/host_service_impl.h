@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "plugin/protocol_monitor.h"
@@ -66,7 +66,7 @@ private:
     std::int32_t referenceNumber_;
     std::uint32_t registrationValue_;
     std::vector<std::unique_ptr<PluginObject>> pluginObjects_;
-    std::map<void*, std::int32_t> blocks_;
+    std::set<void*> blocks_;  // from AllocHostBlock, not yet freed
     std::vector<RegisteredType> types_;
     std::size_t brakeMessages_ = 0;
     double lastBrake_ = -1.0;

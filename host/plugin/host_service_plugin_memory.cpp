@@ -64,7 +64,7 @@ void* HostServiceImpl::AllocHostBlock(std::int32_t size) {
         return nullptr;
     }
     void* block = std::calloc(static_cast<std::size_t>(std::max(size, 1)), 1);
-    blocks_[block] = size;
+    blocks_.insert(block);
     return block;
 }
 
@@ -75,7 +75,7 @@ void HostServiceImpl::FreeHostBlock(void* blockOrNull) {
         monitor_.Misuse(fmt::format("FreeHostBlock of {}, which is no block of this host", blockOrNull));
         return;
     }
-    std::free(found->first);
+    std::free(*found);
     blocks_.erase(found);
 }
 

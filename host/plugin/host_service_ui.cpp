@@ -33,7 +33,7 @@ void HostServiceImpl::BindKeyCommand(Tag command, const char* label, std::int32_
 }
 
 void HostServiceImpl::AcknowledgeKeyCommand(Tag command) {
-    const KeyCommand* known = ui_.keys.FindCommand(TagText(command));
+    const KeyCommand* known = ui_.keys.Find(command);
     timeline_.Event(EventKind::kKey, fmt::format("command '{}' \"{}\" acknowledged", TagText(command),
                                                  known != nullptr ? known->label : "?"));
 }

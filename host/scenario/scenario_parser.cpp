@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
+#include "world/sim_clock.h"
 
 namespace simhost {
 namespace {
@@ -75,7 +76,7 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     reader.RejectUnknownKeys({"start_time", "frame_rate", "time_limit", "airfield", "airport_search_nm",
                               "end_when_gliders_stopped", "withheld_files", "hill"});
     if (const auto start = ReadTime(reader, "start_time")) {
-        if (*start < 0.0 || *start >= 86400.0) reader.Problem("start_time", "must lie within the day");
+        if (*start < 0.0 || *start >= kSecondsPerDay) reader.Problem("start_time", "must lie within the day");
         scenario_.startTimeOfDay = *start;
     }
     if (const auto rate = reader.Integer("frame_rate")) {
@@ -87,7 +88,8 @@ void ScenarioReader::ReadWorld(TableReader& root) {
         scenario_.timeLimitSeconds = *limit;
     }
     scenario_.airfield = reader.String("airfield").value_or("");
-    scenario_.airportSearchNauticalMiles = reader.Number("airport_search_nm").value_or(10.0);
+    scenario_.airportSearchNauticalMiles =
+        reader.Number("airport_search_nm").value_or(scenario_.airportSearchNauticalMiles);
     scenario_.endWhenGlidersStopped = reader.Boolean("end_when_gliders_stopped").value_or(true);
     if (const toml::array* files = reader.Array("withheld_files")) {
         for (const toml::node& file : *files) {
@@ -183,7 +185,7 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
     }
     if (kind == "takeoff") {
         reader.RejectUnknownKeys({"leg", "height_ft"});
-        return TakeoffLeg{reader.Number("height_ft").value_or(300.0)};
+        return TakeoffLeg{reader.Number("height_ft").value_or(TakeoffLeg{}.heightFeet)};
     }
     if (kind == "climb" || kind == "descend") {
         reader.RejectUnknownKeys({"leg", "height_ft", "rate_fpm", "heading_deg", "turn"});
@@ -204,7 +206,7 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
         reader.Require("north");
         reader.Require("east");
         return FlyToLeg{reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0),
-                        reader.Number("height_ft"), reader.Number("rate_fpm").value_or(700.0)};
+                        reader.Number("height_ft"), reader.Number("rate_fpm").value_or(FlyToLeg{}.rateFpm)};
     }
     if (kind == "land" || kind == "taxi") {
         reader.RejectUnknownKeys(kind == "land" ? std::initializer_list<std::string_view>{"leg", "runway"}

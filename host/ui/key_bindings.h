@@ -21,6 +21,8 @@ public:
     void Bind(thermix::Tag command, const std::string& label, KeyChord chord);
     // The binding, (0, 0) for an unknown command.
     KeyChord BindingOf(thermix::Tag command) const;
+    // The command with that tag, or null.
+    const KeyCommand* Find(thermix::Tag command) const;
     // The command with that label or four-character tag, or null.
     const KeyCommand* FindCommand(const std::string& labelOrTag) const;
     const std::vector<KeyCommand>& Commands() const { return commands_; }

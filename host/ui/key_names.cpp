@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -31,13 +32,12 @@ std::optional<std::int32_t> ParseKeyCode(std::string_view name) {
     if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'Z') return kFirstLetter + (upper[0] - 'A');
     if (upper.size() == 1 && upper[0] >= '0' && upper[0] <= '9') return kFirstDigit + (upper[0] - '0');
     if (upper.size() >= 2 && upper[0] == 'F') {
+        // A number too large for int fails to parse and is refused, not wrapped.
+        const char* const last = upper.data() + upper.size();
         int number = 0;
-        for (std::size_t i = 1; i < upper.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(upper[i]))) return std::nullopt;
-            number = number * 10 + (upper[i] - '0');
-        }
-        if (number >= 1 && number <= 12) return kFirstFunctionKey + number - 1;
-        return std::nullopt;
+        const auto [end, error] = std::from_chars(upper.data() + 1, last, number);
+        if (error != std::errc() || end != last || number < 1 || number > 12) return std::nullopt;
+        return kFirstFunctionKey + number - 1;
     }
     for (std::size_t i = 0; i < kNamedKeys.size(); ++i) {
         if (upper == Upper(kNamedKeys[i])) return kFirstNamedKey + static_cast<std::int32_t>(i);

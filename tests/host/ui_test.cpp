@@ -24,7 +24,7 @@ TEST(KeyNamesTest, CodesAndModifiersHaveReadableNames) {
     }
     EXPECT_EQ(ParseKeyChord("shift+g"), (KeyChord{14, 1}));
     EXPECT_EQ(KeyChordName({99, 8}), "modifiers 8+key 99");
-    for (const char* nonsense : {"Hyper+G", "F13", "GG", "", "Shift+"}) {
+    for (const char* nonsense : {"Hyper+G", "F13", "F4294967297", "F-1", "GG", "", "Shift+"}) {
         SCOPED_TRACE(nonsense);
         EXPECT_FALSE(ParseKeyChord(nonsense).has_value());
     }
