@@ -18,10 +18,6 @@
 
 #include "frame_states.h"
 
-#ifndef THERMIX_PLUGIN_PATH
-#error "THERMIX_PLUGIN_PATH is set by the build"
-#endif
-
 // glibc's own entry points of its allocator, which the definitions below
 // forward to.
 // NOLINTBEGIN(bugprone-reserved-identifier)
@@ -77,7 +73,7 @@ void operator delete[](void* block, std::size_t) noexcept { __libc_free(block); 
 int main(int argc, char** argv) {
     using thermix::bench::FrameStates;
     const unsigned long frames = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 300;
-    FrameStates fleet(THERMIX_PLUGIN_PATH);
+    FrameStates fleet;
     FrameStates::SetHookBracket([] { insideHook = true; }, [] { insideHook = false; });
     std::size_t total = 0;
     for (thermix::bench::FleetState state : thermix::bench::kAllStates) {

@@ -8,17 +8,13 @@
 
 #include "frame_states.h"
 
-#ifndef THERMIX_PLUGIN_PATH
-#error "THERMIX_PLUGIN_PATH is set by the build"
-#endif
-
 namespace {
 
 using thermix::bench::FleetState;
 using thermix::bench::FrameStates;
 
 FrameStates& Fleet() {
-    static FrameStates fleet(THERMIX_PLUGIN_PATH);
+    static FrameStates fleet;
     return fleet;
 }
 

@@ -8,10 +8,6 @@
 
 #include "frame_states.h"
 
-#ifndef THERMIX_PLUGIN_PATH
-#error "THERMIX_PLUGIN_PATH is set by the build"
-#endif
-
 int main(int argc, char** argv) {
     using thermix::bench::FrameStates;
     const auto state = argc == 3 ? thermix::bench::StateNamed(argv[1]) : std::nullopt;
@@ -24,7 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the state lasts at most %zu frames\n", argv[1], FrameStates::FramesItLasts(*state));
         return 2;
     }
-    FrameStates fleet(THERMIX_PLUGIN_PATH);
+    FrameStates fleet;
     fleet.Enter(*state);
     for (unsigned long i = 0; i < frames; ++i) fleet.Frame();
     return 0;

@@ -10,6 +10,10 @@
 
 #include "thermix/service_table.h"
 
+#ifndef THERMIX_PLUGIN_PATH
+#error "THERMIX_PLUGIN_PATH is set by the build"
+#endif
+
 namespace thermix::bench {
 namespace {
 
@@ -154,8 +158,8 @@ std::optional<FleetState> StateNamed(std::string_view name) {
     return *named;
 }
 
-FrameStates::FrameStates(const char* pluginPath) : library_(dlopen(pluginPath, RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ == nullptr) Fail(pluginPath, dlerror());
+FrameStates::FrameStates() : library_(dlopen(THERMIX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) Fail(THERMIX_PLUGIN_PATH, dlerror());
     static const HostServices table = ServiceTable<QuietHost>::Build();
     ServiceTable<QuietHost>::Bind(quietHost);
     EntryNamed<InitPrivateEntry>(library_, exports::kInitPrivate)(&table, 1);

@@ -38,9 +38,9 @@ std::optional<FleetState> StateNamed(std::string_view name);
 
 class FrameStates {
 public:
-    // Loads the plug-in at `pluginPath`, initialises it and sets up its menu
-    // and keys. Aborts with a message when it cannot.
-    explicit FrameStates(const char* pluginPath);
+    // Loads the plug-in the build made (libthermix.so), initialises it and
+    // sets up its menu and keys. Aborts with a message when it cannot.
+    FrameStates();
     FrameStates(const FrameStates&) = delete;
     FrameStates& operator=(const FrameStates&) = delete;
     ~FrameStates();

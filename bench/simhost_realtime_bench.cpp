@@ -3,11 +3,11 @@
 // second of wall time and of CPU time (the median run and the best).
 //
 //   simhost_bench [RUNS] [SCENARIO]
-#include <time.h>
-
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,9 +27,7 @@ struct Measurement {
 };
 
 double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 Measurement FlyOnce(const simhost::Scenario& scenario, const simhost::RunOptions& options) {
@@ -73,12 +71,14 @@ int main(int argc, char** argv) {
 
     fmt::print("simhost realtime factor: {} ({} runs each)\n", scenarioFile, runs);
     std::vector<Measurement> plain;
+    plain.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i) plain.push_back(FlyOnce(scenario, options));
     Report("without trace", plain);
 
     const std::filesystem::path trace = std::filesystem::temp_directory_path() / "simhost_bench_trace.csv";
     options.trace = trace;
     std::vector<Measurement> traced;
+    traced.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i) traced.push_back(FlyOnce(scenario, options));
     Report("with trace", traced);
     fmt::print("trace: {:.1f} MB per run (every frame)\n",

@@ -12,6 +12,18 @@ function(thermix_target_warnings target)
   target_compile_options(${target} PRIVATE ${THERMIX_WARNINGS})
 endfunction()
 
+# Exports the executable's `time`: the loaded plug-in binds `time` to the
+# executable's definition, which sets the calendar time the plug-in sees. On
+# a library the option goes to the executables that link it.
+function(thermix_export_time target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=time")
+  else()
+    target_link_options(${target} INTERFACE "LINKER:--export-dynamic-symbol=time")
+  endif()
+endfunction()
+
 # thermix_add_test(NAME SOURCES... [LIBRARIES ...])
 function(thermix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

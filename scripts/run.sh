@@ -12,13 +12,7 @@ cmake --build --preset native -j "$(nproc)"
 
 simhost=build/native/host/simhost
 if [[ ! -x $simhost ]]; then
-    if [[ ! -f host/CMakeLists.txt ]]; then
-        echo "run.sh: the stand-in host is not part of the build yet (host/ has no CMakeLists.txt)," >&2
-        echo "run.sh: so there is no $simhost to run. The plug-in was built: build/native/plugin/libthermix.so" >&2
-    else
-        echo "run.sh: the build made no $simhost: host/ does not build the simhost program yet," >&2
-        echo "run.sh: or the native build has THERMIX_BUILD_HOST off" >&2
-    fi
+    echo "run.sh: the build made no $simhost (is THERMIX_BUILD_HOST off in build/native?)" >&2
     exit 2
 fi
 

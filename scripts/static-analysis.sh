@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis of the plug-in, the host contract (sdk/, through the files
-# that include it), the fuzz host, the frame-cost programs and simhost
+# that include it), the fuzz host, the benchmarks (bench/) and simhost
 # (host/): clang-tidy 14 with the checks of .clang-tidy and cppcheck, both
 # over the compile database of the lint preset (clang 14, configured here).
 # Any finding fails the run.
@@ -22,7 +22,9 @@ esac
 
 JOBS=${JOBS:-$(nproc)}
 DATABASE=build/lint/compile_commands.json
-SOURCES=(plugin tests/fuzz)
+# bench/frame_allocations.cpp is left out of the lint build (a sanitizer
+# build): clang-tidy reads it with the flags of its neighbours, cppcheck not.
+SOURCES=(plugin tests/fuzz bench)
 # The lint build is only configured; the one generated header simhost's
 # sources include is made on its own, without the libraries it would wait for.
 GENERATED=(host/pictures/generated/pictures/replay_template_bytes.h)
@@ -35,8 +37,6 @@ for header in "${GENERATED[@]}"; do
 done
 
 mapfile -t files < <(find "${SOURCES[@]}" -name '*.cpp' | sort)
-files+=(bench/frame_states.cpp bench/frame_cost_bench.cpp bench/frame_cost_driver.cpp bench/frame_allocations.cpp
-        bench/fixed_calendar_time.cpp)
 mapfile -t host_files < <(find host -name '*.cpp' | sort)
 tidy_files=("${files[@]}")
 if $tidy_host; then tidy_files+=("${host_files[@]}"); fi
