@@ -58,16 +58,6 @@ std::int32_t DrawDistinctModel(std::int32_t* values, std::int32_t depth) {
     }
 }
 
-// Fills `user` with the host's reference to the user's vehicle, then reads
-// its attitude and position into the snapshot; returns the reference.
-HostRef* ReadUserPose(UserVehicleRef& user) {
-    auto* ref = reinterpret_cast<HostRef*>(&user);
-    host::GetUserVehicle(ref);
-    host::GetObjectAttitude(ref, &AirfieldReference::userAttitude);
-    host::GetObjectPosition(ref, &AirfieldReference::userPosition);
-    return ref;
-}
-
 }  // namespace
 
 WorldPosition AirfieldReference::userPosition{};
@@ -90,7 +80,10 @@ AirfieldReference::AirfieldReference() {
 
 void AirfieldReference::SnapshotUser() {
     UserVehicleRef user{};
-    HostRef* ref = ReadUserPose(user);
+    auto* ref = reinterpret_cast<HostRef*>(&user);
+    host::GetUserVehicle(ref);
+    host::GetObjectAttitude(ref, &userAttitude);
+    host::GetObjectPosition(ref, &userPosition);
     host::GetObjectStatus(ref, &userStatus);
 }
 
@@ -98,7 +91,10 @@ void AirfieldReference::QueryAirfield() {
     AirportRecord airport{};
     std::int32_t unused = 0;
     UserVehicleRef user{};
-    HostRef* ref = ReadUserPose(user);
+    auto* ref = reinterpret_cast<HostRef*>(&user);
+    host::GetUserVehicle(ref);
+    host::GetObjectAttitude(ref, &userAttitude);
+    host::GetObjectPosition(ref, &userPosition);
     host::GetObjectSizeFactor(ref, &userSizeFactor);
     if (host::FindAirportNear(&userPosition, &airport, &unused) == 0) return;
     // Every runway visited overwrites the result: the first of kind 4 wins,
