@@ -9,11 +9,11 @@
 #include "app/command_line.h"
 #include "app/default_paths.h"
 #include "common/toml_reader.h"
-#include "output/console.h"
+#include "common/console.h"
 #include "output/summary_table.h"
 #include "pictures/flight_recorder.h"
 #include "pictures/picture_files.h"
-#include "plugin/plugin_library.h"
+#include "services/plugin_library.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/timeline.h"
+#include "common/timeline.h"
 #include "world/world.h"
 
 namespace simhost {

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "output/timeline.h"
+#include "common/timeline.h"
 #include "world/sim_clock.h"
 
 namespace simhost {

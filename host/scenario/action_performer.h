@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "output/timeline.h"
-#include "plugin/plugin_session.h"
+#include "common/timeline.h"
+#include "services/plugin_session.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
 #include "world/world.h"

@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
-#include "output/timeline.h"
+#include "common/timeline.h"
 #include "output/trace_writer.h"
-#include "plugin/host_service_impl.h"
-#include "plugin/plugin_library.h"
-#include "plugin/plugin_session.h"
-#include "plugin/protocol_monitor.h"
+#include "services/host_service_impl.h"
+#include "services/plugin_library.h"
+#include "services/plugin_session.h"
+#include "services/protocol_monitor.h"
 #include "scenario/action_performer.h"
 #include "scenario/scenario_parser.h"
 #include "scenario/step_driver.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "observe/glider_tracker.h"
-#include "output/console.h"
+#include "common/console.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
 

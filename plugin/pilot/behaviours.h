@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fleet/glider_record.h"
+#include "pilot/manoeuvre.h"
 #include "thermix/records.h"
 
 namespace thermix {

@@ -32,16 +32,8 @@ struct Attitude {
     double bank;
 };
 
-// The next manoeuvre a behaviour chooses for a glider.
-struct Manoeuvre {
-    double duration;  // seconds to hold the heading once reached
-    double heading;   // radians
-    double side;      // 0.0 turns with increasing heading, 1.0 with decreasing
-};
-
 static_assert(sizeof(WorldPosition) == 24);
 static_assert(sizeof(Attitude) == 24);
-static_assert(sizeof(Manoeuvre) == 24);
 
 // Opaque object reference. Per-object services take the address of a host
 // reference record: the 12-byte record GetUserVehicle fills, or the address

@@ -1,4 +1,4 @@
-#include "plugin/host_service_impl.h"
+#include "services/host_service_impl.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/timeline.h"
+#include "common/timeline.h"
 #include "ui/key_names.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_text.h"

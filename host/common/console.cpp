@@ -1,4 +1,4 @@
-#include "output/console.h"
+#include "common/console.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "plugin/host_service_impl.h"
+#include "services/host_service_impl.h"
 #include "ui/key_names.h"
 #include "ui/tag_text.h"
 

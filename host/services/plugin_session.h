@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "plugin/host_service_impl.h"
-#include "plugin/plugin_library.h"
-#include "plugin/protocol_monitor.h"
+#include "services/host_service_impl.h"
+#include "services/plugin_library.h"
+#include "services/protocol_monitor.h"
 #include "thermix/plugin_abi.h"
 
 namespace simhost {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/console.h"
+#include "common/console.h"
 
 namespace simhost {
 

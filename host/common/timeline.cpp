@@ -1,4 +1,4 @@
-#include "output/timeline.h"
+#include "common/timeline.h"
 
 #include <cmath>
 

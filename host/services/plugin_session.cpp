@@ -1,4 +1,4 @@
-#include "plugin/plugin_session.h"
+#include "services/plugin_session.h"
 
 #include <cstring>
 

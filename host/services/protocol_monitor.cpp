@@ -1,4 +1,4 @@
-#include "plugin/protocol_monitor.h"
+#include "services/protocol_monitor.h"
 
 namespace simhost {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "plugin/protocol_monitor.h"
+#include "services/protocol_monitor.h"
 #include "thermix/service_table.h"
 #include "ui/ui_state.h"
 #include "world/world.h"

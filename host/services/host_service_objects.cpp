@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
-#include "plugin/host_service_impl.h"
+#include "services/host_service_impl.h"
 #include "world/kinematics.h"
 #include "world/model_file.h"
 

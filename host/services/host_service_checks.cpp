@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "plugin/host_service_impl.h"
+#include "services/host_service_impl.h"
 
 namespace simhost {
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "output/timeline.h"
+#include "common/timeline.h"
 
 namespace simhost {
 
