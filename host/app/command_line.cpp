@@ -23,7 +23,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost --plot flight.png --replay flight.html");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
-    app.add_option("--data", line.data, "Folder of window, model and airfield files (default: the project's data/)")
+    app.add_option("--data", line.data, "Data folder: airfields.toml, scenarios/ and plugin/ (the window and model files the plug-in names; "
+                   "default: the project's data/)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--calendar-time", line.calendarTime,
                    "Pin the calendar time the plug-in sees (seconds since 1970), for a reproducible run");

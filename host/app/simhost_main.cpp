@@ -16,6 +16,7 @@
 #include "services/plugin_library.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
+#include "world/data_directory.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
     simhost::RunOptions options;
     const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
     if (!data) return Fail(kBadInput, "no data folder found; name one with --data");
+    if (!std::filesystem::is_directory(*data / simhost::kPluginFilesFolder)) {
+        return Fail(kBadInput, fmt::format("{} is not a data folder: it has no {}/ with the plug-in's window and model files",
+                                           data->string(), simhost::kPluginFilesFolder));
+    }
     options.dataDirectory = *data;
     const auto plugin = line.plugin.empty() ? simhost::FindBuiltPlugin() : std::filesystem::path(line.plugin);
     if (!plugin) return Fail(kPluginRefused, "no built plug-in library found; name one with --plugin");

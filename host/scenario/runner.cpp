@@ -41,7 +41,7 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const std::filesystem::path&
     setup.homeAirfield = scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield;
     setup.airportSearchNauticalMiles = scenario.airportSearchNauticalMiles;
     setup.hills = scenario.hills;
-    setup.dataDirectory = dataDirectory;
+    setup.pluginFiles = dataDirectory / kPluginFilesFolder;
     setup.withheldFiles = scenario.withheldFiles;
     setup.user.typeName = scenario.aircraftType;
     setup.user.sizeFactor = scenario.sizeFactor;

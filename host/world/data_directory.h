@@ -10,6 +10,10 @@
 
 namespace simhost {
 
+// The subfolder of simhost's data folder that holds the files the plug-in
+// names; the airfields and the scenarios sit beside it.
+inline constexpr const char* kPluginFilesFolder = "plugin";
+
 // Why a name the plug-in passed is refused, or nothing when it is a plain
 // file name: no path separator, no "..", not empty.
 std::optional<std::string> RefusedFileName(std::string_view name);

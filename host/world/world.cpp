@@ -30,7 +30,7 @@ World::World(WorldSetup setup)
       home_(&RequireAirfield(setup_.airfields, setup_.homeAirfield)),
       terrain_(home_->Elevation(), setup_.hills),
       clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
-      data_(setup_.dataDirectory, setup_.withheldFiles) {
+      data_(setup_.pluginFiles, setup_.withheldFiles) {
     SimObject& user = objects_.UserAircraft();
     const RunwayEnd& start = StartEnd(*home_, setup_.user.startRunwayEnd);
     const double heading = DegreesToRadians(start.headingDegrees);

@@ -36,7 +36,7 @@ struct WorldSetup {
     std::string homeAirfield = kDefaultAirfieldIdent;
     double airportSearchNauticalMiles = 10.0;
     std::vector<Hill> hills;
-    std::filesystem::path dataDirectory;
+    std::filesystem::path pluginFiles;  // the folder of the files the plug-in names
     std::set<std::string> withheldFiles;
     UserAircraftSetup user;
 };

@@ -13,7 +13,7 @@
 namespace simhost {
 namespace {
 
-const std::filesystem::path kData = SIMHOST_DATA_DIR;
+const std::filesystem::path kData = std::filesystem::path(SIMHOST_DATA_DIR) / kPluginFilesFolder;
 
 TEST(DataFilesTest, OnlyPlainFileNamesAreLookedUp) {
     const std::pair<const char*, bool> cases[] = {

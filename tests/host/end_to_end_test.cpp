@@ -216,6 +216,7 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"--no-such-option"}, 2, "no-such-option"},
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
         {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write the trace /nonexistent/trace.csv"},
+        {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

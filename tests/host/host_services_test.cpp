@@ -13,7 +13,7 @@ using thermix::HostRef;
 
 WorldSetup ServicesWorld() {
     WorldSetup setup;
-    setup.dataDirectory = SIMHOST_DATA_DIR;
+    setup.pluginFiles = std::filesystem::path(SIMHOST_DATA_DIR) / kPluginFilesFolder;
     setup.withheldFiles = {"buddy_gglider3.boy"};
     setup.user.startRunwayEnd = "09";
     return setup;
