@@ -51,8 +51,9 @@ void ActionPerformer::Perform(const Step& step) {
             },
             step.action);
     } catch (const ActionFailure& failure) {
-        throw StepError(fmt::format("{}:{}: cannot {}: {}", scenario_.file, step.line, DescribeAction(step.action),
-                                    failure.what()));
+        // A step of line 0 comes from the user, not from the file.
+        const std::string where = step.line == 0 ? "" : fmt::format("{}:{}: ", scenario_.file, step.line);
+        throw StepError(fmt::format("{}cannot {}: {}", where, DescribeAction(step.action), failure.what()));
     }
 }
 

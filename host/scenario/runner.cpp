@@ -84,86 +84,150 @@ std::string WaitText(const Step& step) {
 
 }  // namespace
 
+struct ScenarioFlight::Parts {
+    Parts(const Scenario& scenarioIn, const RunOptions& options, Console* console)
+        : scenario(scenarioIn),
+          timeline(console, options.everyNotice),
+          world(MakeWorldSetup(scenario, options.dataDirectory)),
+          monitor(timeline, options.strict),
+          library(PluginLibrary::Open(options.plugin)),
+          observer(options.observer),
+          services(world, ui, timeline, monitor, kReferenceNumber, kRegistrationValue),
+          session(*library, services, timeline, monitor, kReferenceNumber, kRegistrationValue),
+          tracker(world, timeline),
+          performer(scenario, world, ui, session, timeline),
+          driver(
+              scenario.steps, [this](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
+              [this](const Step& step) { performer.Perform(step); }) {
+        if (options.trace) trace.emplace(*options.trace, options.traceEveryFrames);
+    }
+
+    // One frame; false once the run has ended.
+    bool Frame();
+    void End(const std::string& reason) { ended = true, endReason = reason; }
+
+    const Scenario& scenario;
+    Timeline timeline;
+    World world;
+    UiState ui;
+    ProtocolMonitor monitor;
+    const std::unique_ptr<PluginLibrary> library;
+    std::optional<TraceWriter> trace;
+    FrameObserver* observer;
+    HostServiceImpl services;
+    PluginSession session;
+    GliderTracker tracker;
+    ActionPerformer performer;
+    StepDriver driver;
+    std::function<void()> betweenFrames;
+    bool runSteps = true;
+    bool endByScenario = true;
+    bool ended = false;
+    std::string endReason;
+    std::string error;
+};
+
+bool ScenarioFlight::Parts::Frame() {
+    if (ended) return false;
+    try {
+        timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
+        if (betweenFrames) betweenFrames();
+        // The steps and the plug-in's frame report misuse to the monitor
+        // through the session, out of cppcheck's sight.
+        if (runSteps && !monitor.Failure()) driver.RunDue(world.Clock().Elapsed());
+        if (monitor.Failure()) {
+            End("error");
+            return false;
+        }
+        session.Frame(world.Clock().FrameStep());
+        // cppcheck-suppress knownConditionTrueFalse
+        if (monitor.Failure()) {
+            End("error");
+            return false;
+        }
+    } catch (const StepError& stepError) {
+        error = stepError.what();
+        End("error");
+        return false;
+    }
+    world.Step();
+    tracker.Observe();
+    if (trace) trace->Write(world);
+    if (observer != nullptr) observer->AfterFrame(world, tracker, ui);
+    if (endByScenario && scenario.endWhenGlidersStopped && tracker.AllStopped()) {
+        End("every glider has stopped");
+    } else if (endByScenario && world.Clock().Elapsed() >= scenario.timeLimitSeconds) {
+        End("time limit reached");
+    }
+    return !ended;
+}
+
+ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& options, Console* console)
+    : parts_(std::make_unique<Parts>(scenario, options, console)) {
+    Parts& p = *parts_;
+    p.timeline.SetTime(p.world.Clock().TimeOfDay(), 0);
+    p.timeline.Event(EventKind::kScenario,
+                     fmt::format("\"{}\" at {} ({}), {} frames per second, time limit {:.0f} s",
+                                 scenario.name.empty() ? scenario.file : scenario.name, p.world.Home().ident,
+                                 p.world.Home().name, scenario.framesPerSecond, scenario.timeLimitSeconds));
+    p.timeline.Event(EventKind::kPlugin, "loaded " + p.library->Path().string());
+    Timeline& timeline = p.timeline;
+    p.world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
+    p.session.Start();
+}
+
+ScenarioFlight::~ScenarioFlight() = default;
+
+void ScenarioFlight::BetweenFrames(std::function<void()> handler) { parts_->betweenFrames = std::move(handler); }
+void ScenarioFlight::RunSteps(bool run) { parts_->runSteps = run; }
+void ScenarioFlight::EndByScenario(bool end) { parts_->endByScenario = end; }
+bool ScenarioFlight::Frame() { return parts_->Frame(); }
+World& ScenarioFlight::TheWorld() { return parts_->world; }
+UiState& ScenarioFlight::Ui() { return parts_->ui; }
+PluginSession& ScenarioFlight::Session() { return parts_->session; }
+Timeline& ScenarioFlight::Events() { return parts_->timeline; }
+const GliderTracker& ScenarioFlight::Tracker() const { return parts_->tracker; }
+std::size_t ScenarioFlight::BrakeMessageCount() const { return parts_->services.BrakeMessageCount(); }
+
+RunReport ScenarioFlight::Finish(const std::string& reasonIfRunning) {
+    Parts& p = *parts_;
+    RunReport report;
+    if (!p.ended) p.End(reasonIfRunning);
+    if (p.monitor.Failure()) p.error = "protocol misuse (strict): " + *p.monitor.Failure();
+    report.error = p.error;
+    if (const Step* waiting = p.driver.Next(); waiting != nullptr && report.error.empty() && p.runSteps) {
+        p.timeline.Event(EventKind::kScenario, fmt::format("step of line {} not run ({}): {}", waiting->line,
+                                                           DescribeAction(waiting->action), WaitText(*waiting)));
+    }
+    p.timeline.Flush();
+    p.session.Stop();
+    report.completed = report.error.empty();
+    report.endReason = report.completed ? p.endReason : "error";
+    p.timeline.Event(EventKind::kScenario, "run ended: " + report.endReason);
+    report.simulatedSeconds = p.world.Clock().Elapsed();
+    report.frames = p.world.Clock().Frame();
+    report.misuses = p.monitor.MisuseCount();
+    report.brakeMessages = p.services.BrakeMessageCount();
+    report.gliders = p.tracker.Histories();
+    return report;
+}
+
 RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Console* console) {
     const Clock::time_point started = Clock::now();
-    RunReport report;
-    Timeline timeline(console, options.everyNotice);
-    World world(MakeWorldSetup(scenario, options.dataDirectory));
-    UiState ui;
-    ProtocolMonitor monitor(timeline, options.strict);
-    const std::unique_ptr<PluginLibrary> library = PluginLibrary::Open(options.plugin);
-    std::optional<TraceWriter> trace;
-    if (options.trace) trace.emplace(*options.trace, options.traceEveryFrames);
-
-    timeline.SetTime(world.Clock().TimeOfDay(), 0);
-    timeline.Event(EventKind::kScenario,
-                   fmt::format("\"{}\" at {} ({}), {} frames per second, time limit {:.0f} s",
-                               scenario.name.empty() ? scenario.file : scenario.name, world.Home().ident,
-                               world.Home().name, scenario.framesPerSecond, scenario.timeLimitSeconds));
-    timeline.Event(EventKind::kPlugin, "loaded " + library->Path().string());
-
-    HostServiceImpl services(world, ui, timeline, monitor, kReferenceNumber, kRegistrationValue);
-    PluginSession session(*library, services, timeline, monitor, kReferenceNumber, kRegistrationValue);
-    GliderTracker tracker(world, timeline);
-    ActionPerformer performer(scenario, world, ui, session, timeline);
-    StepDriver driver(
-        scenario.steps, [&](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
-        [&](const Step& step) { performer.Perform(step); });
-    world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
-
-    session.Start();
+    ScenarioFlight flight(scenario, options, console);
     // When the progress line was last shown; it outlives each frame.
-    // cppcheck-suppress variableScope
     double lastProgress = 0.0;
-    try {
-        while (!monitor.Failure()) {
-            timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
-            // The steps and the plug-in's frame report misuse to the monitor
-            // through the session, out of cppcheck's sight.
-            driver.RunDue(world.Clock().Elapsed());
-            // cppcheck-suppress oppositeInnerCondition
-            if (monitor.Failure()) break;
-            session.Frame(world.Clock().FrameStep());
-            // cppcheck-suppress oppositeInnerCondition
-            if (monitor.Failure()) break;
-            world.Step();
-            tracker.Observe();
-            if (trace) trace->Write(world);
-            if (options.observer != nullptr) options.observer->AfterFrame(world, tracker, ui);
-            if (scenario.endWhenGlidersStopped && tracker.AllStopped()) {
-                report.endReason = "every glider has stopped";
-                break;
-            }
-            if (world.Clock().Elapsed() >= scenario.timeLimitSeconds) {
-                report.endReason = "time limit reached";
-                break;
-            }
-            if (console != nullptr && world.Clock().Frame() % kProgressCheckFrames == 0) {
-                const double wall = SecondsSince(started);
-                if (wall - lastProgress >= kProgressIntervalSeconds) {
-                    lastProgress = wall;
-                    console->ShowProgress(ProgressLine(world, tracker, wall));
-                }
+    while (flight.Frame()) {
+        World& world = flight.TheWorld();
+        if (console != nullptr && world.Clock().Frame() % kProgressCheckFrames == 0) {
+            const double wall = SecondsSince(started);
+            if (wall - lastProgress >= kProgressIntervalSeconds) {
+                lastProgress = wall;
+                console->ShowProgress(ProgressLine(world, flight.Tracker(), wall));
             }
         }
-    } catch (const StepError& error) {
-        report.error = error.what();
     }
-    if (monitor.Failure()) report.error = "protocol misuse (strict): " + *monitor.Failure();
-    if (const Step* waiting = driver.Next(); waiting != nullptr && report.error.empty()) {
-        timeline.Event(EventKind::kScenario, fmt::format("step of line {} not run ({}): {}", waiting->line,
-                                                         DescribeAction(waiting->action), WaitText(*waiting)));
-    }
-    timeline.Flush();
-    session.Stop();
-    report.completed = report.error.empty();
-    if (!report.completed) report.endReason = "error";
-    timeline.Event(EventKind::kScenario, "run ended: " + report.endReason);
-    report.simulatedSeconds = world.Clock().Elapsed();
-    report.frames = world.Clock().Frame();
-    report.misuses = monitor.MisuseCount();
-    report.brakeMessages = services.BrakeMessageCount();
-    report.gliders = tracker.Histories();
+    RunReport report = flight.Finish();
     report.wallSeconds = SecondsSince(started);
     return report;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +46,53 @@ struct RunReport {
     std::vector<GliderHistory> gliders;
 };
 
-// Throws PluginLoadError when the library is refused, DocumentError for a
-// bad airfield database or scenario/airfield mismatch, std::runtime_error
-// for an unwritable trace. A null console runs without output.
+class World;
+class Timeline;
+class PluginSession;
+
+// One flight of a scenario, frame by frame: the world, the host's UI, the
+// plug-in's session and the run's observers. RunScenario flies it to the
+// end at once; live mode flies it in real time.
+class ScenarioFlight {
+public:
+    // Loads and starts the plug-in. Throws PluginLoadError when the library
+    // is refused, DocumentError for a bad airfield database or
+    // scenario/airfield mismatch, std::runtime_error for an unwritable
+    // trace. A null console runs without output.
+    ScenarioFlight(const Scenario& scenario, const RunOptions& options, Console* console);
+    ~ScenarioFlight();
+    ScenarioFlight(const ScenarioFlight&) = delete;
+    ScenarioFlight& operator=(const ScenarioFlight&) = delete;
+
+    // Called at the start of every frame, after the frame's time is set and
+    // before the scenario's due steps: where events from outside reach the
+    // plug-in between its frames.
+    void BetweenFrames(std::function<void()> handler);
+    // Whether the scenario's steps run (they do unless switched off).
+    void RunSteps(bool run);
+    // Whether the run ends once every glider has stopped or at the time
+    // limit (it does unless switched off).
+    void EndByScenario(bool end);
+
+    // One frame; false once the run has ended (by the scenario or an error).
+    bool Frame();
+    // Stops the plug-in and reports the run; ends it with this reason when
+    // it has not ended yet.
+    RunReport Finish(const std::string& reasonIfRunning = "stopped");
+
+    World& TheWorld();
+    UiState& Ui();
+    PluginSession& Session();
+    Timeline& Events();
+    const GliderTracker& Tracker() const;
+    std::size_t BrakeMessageCount() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// Throws as ScenarioFlight's constructor does.
 RunReport RunScenario(const Scenario& scenario, const RunOptions& options, Console* console);
 
 }  // namespace simhost

@@ -74,6 +74,17 @@ bool TowAircraft::HoldAltitude(double altitude, double climbRate, double descent
     return std::abs(error) < 2.0;
 }
 
+void TowAircraft::PlaceAtRest(const WorldPosition& position, double heading) {
+    object_.position = position;
+    object_.attitude = {0.0, heading, 0.0};
+    object_.speed = 0.0;
+    verticalSpeed_ = 0.0;
+    commandedBank_ = 0.0;
+    airborne_ = false;
+    object_.position.altitude = terrain_.ElevationAt(position);
+    SettleOnGround(object_, object_.position.altitude);
+}
+
 void TowAircraft::LiftOff() {
     airborne_ = true;
     verticalSpeed_ = std::max(verticalSpeed_, kLiftOffClimbRate);

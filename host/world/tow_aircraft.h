@@ -22,6 +22,8 @@ public:
 
     // 2 on the ground at rest, 1 on the ground moving, 0 airborne.
     std::int32_t Status() const;
+    bool Airborne() const { return airborne_; }
+    double VerticalSpeed() const { return verticalSpeed_; }
     double HeightAboveField() const { return object_.position.altitude - terrain_.FieldElevation(); }
 
     // The brake value of the last brake message, 0 to 1.
@@ -36,9 +38,15 @@ public:
     void ChangeSpeedToward(double target, double rate, double seconds);
     // Commands the vertical speed (ft/s) for the next Move.
     void CommandVerticalSpeed(double feetPerSecond, double seconds);
+    // Sets the vertical speed (ft/s) for the next Move at once.
+    void SetVerticalSpeed(double feetPerSecond) { verticalSpeed_ = feetPerSecond; }
+    // The bank the next Moves roll toward (positive: left wing down).
+    void CommandBank(double bank) { commandedBank_ = bank; }
     // Climbs or descends toward an altitude, at most at the given rates.
     // True once there.
     bool HoldAltitude(double altitude, double climbRate, double descentRate, double seconds);
+    // Puts the aircraft at rest on the ground at this position and heading.
+    void PlaceAtRest(const WorldPosition& position, double heading);
     // Leaves the ground.
     void LiftOff();
     // Moves one frame and keeps the aircraft on or above the ground.

@@ -32,16 +32,27 @@ World::World(WorldSetup setup)
       clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
       data_(setup_.pluginFiles, setup_.withheldFiles) {
     SimObject& user = objects_.UserAircraft();
-    const RunwayEnd& start = StartEnd(*home_, setup_.user.startRunwayEnd);
-    const double heading = DegreesToRadians(start.headingDegrees);
     user.typeName = setup_.user.typeName;
     user.sizeFactor = setup_.user.sizeFactor;
     user.colour = "#2a5bd7";
-    user.position = OffsetFeet(start.threshold, heading, setup_.user.startAlongFeet);
-    user.attitude = {0.0, heading, 0.0};
+    const Pose start = StartPose();
+    user.position = start.position;
+    user.attitude = {0.0, start.heading, 0.0};
     user.active = true;
     tow_ = std::make_unique<TowAircraft>(user, setup_.user.performance, terrain_);
     autopilot_ = std::make_unique<Autopilot>(*tow_, *home_);
+}
+
+World::Pose World::StartPose() const {
+    const RunwayEnd& start = StartEnd(*home_, setup_.user.startRunwayEnd);
+    const double heading = DegreesToRadians(start.headingDegrees);
+    return {OffsetFeet(start.threshold, heading, setup_.user.startAlongFeet), heading};
+}
+
+void World::ReturnTowToStart() {
+    const Pose start = StartPose();
+    tow_->PlaceAtRest(start.position, start.heading);
+    autopilot_->Fly({});
 }
 
 thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {
@@ -52,7 +63,11 @@ thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {
 
 void World::Step() {
     const double seconds = 1.0 / clock_.FramesPerSecond();
-    autopilot_->Step(seconds);
+    if (handControls_) {
+        flightModel_.Step(*tow_, *handControls_, seconds);
+    } else {
+        autopilot_->Step(seconds);
+    }
     objects_.ForEachModelObject([this, seconds](SimObject& object) {
         if (object.active) MoveAlongAttitude(object, seconds, terrain_);
     });

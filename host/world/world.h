@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "world/airfield_database.h"
 #include "world/autopilot.h"
 #include "world/data_directory.h"
+#include "world/flight_model.h"
 #include "world/object_registry.h"
 #include "world/runway_records.h"
 #include "world/sim_clock.h"
@@ -64,11 +66,27 @@ public:
     // lives as long as the world.
     thermix::RunwayRecord* RunwayRecordsOf(const Airfield& airfield);
 
-    // One frame: the autopilot flies the tow aircraft, every active model
+    // From the next Step on, the tow aircraft is flown by hand with these
+    // controls instead of by the autopilot.
+    void FlyByHand(const FlightControls& controls) { handControls_ = controls; }
+    // The autopilot flies the tow aircraft again.
+    void FlyByAutopilot() { handControls_.reset(); }
+    bool HandFlying() const { return handControls_.has_value(); }
+    const FlightModel& HandFlight() const { return flightModel_; }
+    // The tow aircraft back where the run started it, at rest.
+    void ReturnTowToStart();
+
+    // One frame: the autopilot (or the hand) flies the tow aircraft, every active model
     // object moves along its attitude, the clock advances.
     void Step();
 
 private:
+    struct Pose {
+        WorldPosition position;
+        double heading;
+    };
+    Pose StartPose() const;
+
     WorldSetup setup_;
     const Airfield* home_;
     Terrain terrain_;
@@ -77,6 +95,8 @@ private:
     ObjectRegistry objects_;
     std::unique_ptr<TowAircraft> tow_;
     std::unique_ptr<Autopilot> autopilot_;
+    FlightModel flightModel_;
+    std::optional<FlightControls> handControls_;
     std::map<const Airfield*, std::unique_ptr<RunwayRecordList>> runwayRecords_;
 };
 
