@@ -1,13 +1,15 @@
 // simhost: loads the plug-in and flies a scenario.
 #include <cstdio>
 #include <exception>
-#include <fstream>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "app/calendar_time.h"
 #include "app/command_line.h"
 #include "app/default_paths.h"
+#include "app/run_outputs.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
 #include "output/summary_table.h"
@@ -42,7 +44,7 @@ void PrintSummary(const simhost::RunReport& report, const simhost::Scenario& sce
 }
 
 // Writes the pictures of the run; false when one could not be written.
-bool WritePictures(const simhost::FlightRecorder& recorder, const simhost::PictureFiles& files,
+bool WritePictures(const simhost::FlightRecorder& recorder, const simhost::PictureOutputs& files,
                    simhost::Console& console, bool quiet) {
     const simhost::PicturesWritten result = simhost::WritePictures(recorder.Finish(), files);
     if (!quiet) {
@@ -53,9 +55,20 @@ bool WritePictures(const simhost::FlightRecorder& recorder, const simhost::Pictu
     return result.errors.empty();
 }
 
-}  // namespace
+// Commits the trace of a run that ended, unless a write to it failed (the
+// run's error says so); false when it could not be committed.
+bool CommitTrace(simhost::OutputFile* trace) {
+    if (trace == nullptr || trace->Failed()) return trace == nullptr;
+    try {
+        trace->Commit();
+        return true;
+    } catch (const simhost::OutputError& error) {
+        Fail(kRunFailed, error.what());
+        return false;
+    }
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
@@ -73,10 +86,6 @@ int main(int argc, char** argv) {
     options.plugin = *plugin;
     options.strict = line.strict;
     options.everyNotice = line.verbose;
-    if (!line.trace.empty()) {
-        if (!std::ofstream(line.trace)) return Fail(kBadInput, fmt::format("cannot write the trace {}", line.trace));
-        options.trace = line.trace;
-    }
     options.traceEveryFrames = line.traceEvery;
 
     const std::string scenarioFile =
@@ -88,10 +97,18 @@ int main(int argc, char** argv) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     }
 
-    const simhost::PictureFiles pictures{line.plot, line.replay};
+    std::optional<simhost::RunOutputs> outputs;
+    try {
+        outputs.emplace(line, std::vector<std::filesystem::path>{scenarioFile, options.plugin}, options.dataDirectory);
+    } catch (const simhost::OutputError& error) {
+        return Fail(kBadInput, error.what());
+    }
+    options.trace = outputs->Trace();
+    const simhost::PictureOutputs pictures{outputs->Plot(), outputs->Replay()};
+    const bool anyPicture = pictures.plot != nullptr || pictures.replay != nullptr;
     simhost::FlightRecorder recorder(
         {scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay, line.calendarTime});
-    if (pictures.Any()) options.observer = &recorder;
+    if (anyPicture) options.observer = &recorder;
 
     simhost::Console console(stdout, !line.quiet);
     simhost::RunReport report;
@@ -101,16 +118,29 @@ int main(int argc, char** argv) {
         return Fail(kPluginRefused, fmt::format("plug-in refused: {}", error.what()));
     } catch (const simhost::DocumentError& error) {
         return Fail(kBadInput, error.what());
-    } catch (const std::exception& error) {
-        return Fail(kRunFailed, error.what());
     }
     PrintSummary(report, scenario, console);
-    const bool picturesWritten = !pictures.Any() || WritePictures(recorder, pictures, console, line.quiet);
+    const bool traceWritten = CommitTrace(options.trace);
+    const bool picturesWritten = !anyPicture || WritePictures(recorder, pictures, console, line.quiet);
     if (!line.quiet) {
         fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
                    report.simulatedSeconds, report.wallSeconds,
                    report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
     }
     if (!report.completed) return Fail(kRunFailed, report.error);
-    return picturesWritten ? 0 : kRunFailed;
+    return traceWritten && picturesWritten ? 0 : kRunFailed;
+}
+
+}  // namespace
+
+// Every failure ends here with its message and a non-zero status; the
+// outputs not committed are removed as they go out of scope.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(kRunFailed, fmt::format("the run failed: {}", error.what()));
+    } catch (...) {
+        return Fail(kRunFailed, "the run failed with an unknown error");
+    }
 }

@@ -1,12 +1,7 @@
 #include "output/trace_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <stdexcept>
-
-#include <fmt/format.h>
+#include <string_view>
 
 #include "output/fixed_decimal.h"
 
@@ -23,21 +18,15 @@ constexpr const char* kHeader =
 
 }  // namespace
 
-TraceWriter::TraceWriter(const std::filesystem::path& path, int everyFrames)
-    : file_(std::fopen(path.c_str(), "w")), everyFrames_(everyFrames), buffer_(kBufferBytes) {
-    if (file_ == nullptr) {
-        throw std::runtime_error(fmt::format("cannot write the trace {}: {}", path.string(), std::strerror(errno)));
-    }
-    std::fputs(kHeader, file_);
+TraceWriter::TraceWriter(OutputFile& file, int everyFrames)
+    : file_(file), everyFrames_(everyFrames), buffer_(kBufferBytes) {
+    file_.Write(kHeader);
 }
 
-TraceWriter::~TraceWriter() {
-    Flush();
-    std::fclose(file_);
-}
+void TraceWriter::Finish() { Flush(); }
 
 void TraceWriter::Flush() {
-    std::fwrite(buffer_.data(), 1, used_, file_);
+    file_.Write(std::string_view(buffer_.data(), used_));
     used_ = 0;
 }
 

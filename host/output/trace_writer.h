@@ -1,25 +1,26 @@
 // The CSV trace: every object's pose, one row per object per traced frame.
 #pragma once
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/output_file.h"
 #include "world/world.h"
 
 namespace simhost {
 
 class TraceWriter {
 public:
-    // Throws std::runtime_error when the file cannot be written.
-    TraceWriter(const std::filesystem::path& path, int everyFrames);
-    ~TraceWriter();
+    // Writes the header into `file` (not owned). Every write throws
+    // OutputError when it fails.
+    TraceWriter(OutputFile& file, int everyFrames);
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     // Writes the rows of this frame, if it is one that is traced.
     void Write(World& world);
+    // Hands every row still buffered to the file; its owner commits it.
+    void Finish();
 
 private:
     void Row(const World& world, const SimObject& object);
@@ -27,7 +28,7 @@ private:
     void Number(double value, int decimals);
     void Flush();
 
-    std::FILE* file_;
+    OutputFile& file_;
     int everyFrames_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

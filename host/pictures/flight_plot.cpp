@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -85,13 +87,33 @@ void DrawPage(cairo_t* cr, const FlightRecord& record, const PlotLayout& layout,
     DrawLegendPanel(cr, record, withRelief, layout.legend);
 }
 
-void Check(cairo_status_t status, const std::filesystem::path& path) {
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw PictureError(fmt::format("cannot write the plot {}: {}", path.string(), cairo_status_to_string(status)));
-    }
-}
+// Carries cairo's output into the file; a failed write is kept for the
+// caller to throw, since it must not cross cairo's C frames.
+struct PlotSink {
+    OutputFile& file;
+    std::exception_ptr failure;
 
-void WritePage(const FlightRecord& record, const std::filesystem::path& path, PlotFormat format) {
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+        auto& sink = *static_cast<PlotSink*>(closure);
+        try {
+            sink.file.Write(std::string_view(reinterpret_cast<const char*>(data), length));
+            return CAIRO_STATUS_SUCCESS;
+        } catch (const OutputError&) {
+            sink.failure = std::current_exception();
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+    }
+
+    void Check(cairo_status_t status) const {
+        if (failure) std::rethrow_exception(failure);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            throw PictureError(
+                fmt::format("cannot write the plot {}: {}", file.Target().string(), cairo_status_to_string(status)));
+        }
+    }
+};
+
+void WritePage(const FlightRecord& record, PlotSink& sink, PlotFormat format) {
     const WorldBounds bounds = MapBoundsOf(record);
     // The relief is traced over all the map shows, which the legend's height
     // decides; a coarse look over the bounds tells whether there is any.
@@ -105,14 +127,14 @@ void WritePage(const FlightRecord& record, const std::filesystem::path& path, Pl
     const auto height = static_cast<int>(std::ceil(layout.height));
 
     if (format == PlotFormat::kSvg) {
-        const Surface surface(cairo_svg_surface_create(path.c_str(), width, height));
-        Check(cairo_surface_status(surface.get()), path);
+        const Surface surface(cairo_svg_surface_create_for_stream(&PlotSink::Write, &sink, width, height));
+        sink.Check(cairo_surface_status(surface.get()));
         {
             const Context cr(cairo_create(surface.get()));
             DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
         }
         cairo_surface_finish(surface.get());
-        Check(cairo_surface_status(surface.get()), path);
+        sink.Check(cairo_surface_status(surface.get()));
         return;
     }
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -120,7 +142,7 @@ void WritePage(const FlightRecord& record, const std::filesystem::path& path, Pl
         const Context cr(cairo_create(surface.get()));
         DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
     }
-    Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
+    sink.Check(cairo_surface_write_to_png_stream(surface.get(), &PlotSink::Write, &sink));
 }
 
 }  // namespace
@@ -139,13 +161,24 @@ std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
-    const std::optional<PlotFormat> format = PlotFormatOf(path);
+void WriteFlightPlot(const FlightRecord& record, OutputFile& file) {
+    const std::optional<PlotFormat> format = PlotFormatOf(file.Target());
     if (!format) {
+        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
+                                       file.Target().string()));
+    }
+    PlotSink sink{file, nullptr};
+    WritePage(record, sink, *format);
+}
+
+void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
+    if (!PlotFormatOf(path)) {
         throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
                                        path.string()));
     }
-    WritePage(record, path, *format);
+    OutputFile file(path);
+    WriteFlightPlot(record, file);
+    file.Commit();
 }
 
 }  // namespace simhost

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/output_file.h"
 #include "pictures/flight_record.h"
 
 namespace simhost {
@@ -27,8 +28,11 @@ std::string LowercaseExtension(const std::filesystem::path& path);
 // any case), or nothing.
 std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path);
 
-// Throws PictureError for an unknown extension or a file that cannot be
-// written.
+// Draws the plot into `file` in the format its target's extension names.
+// Throws PictureError for an unknown extension or a picture that cannot be
+// made, OutputError when the file cannot be written; the caller commits.
+void WriteFlightPlot(const FlightRecord& record, OutputFile& file);
+// The same into a file of its own, committed when complete.
 void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path);
 
 }  // namespace simhost

@@ -26,12 +26,15 @@ bool EndsInHtml(const std::filesystem::path& path) {
 }
 
 template <class Write>
-void WriteOne(const char* what, const std::filesystem::path& path, Write write, PicturesWritten& result) {
-    if (path.empty()) return;
+void WriteOne(const char* what, OutputFile* file, Write write, PicturesWritten& result) {
+    if (file == nullptr) return;
     try {
-        write();
-        result.written.push_back(fmt::format("{} written to {}", what, path.string()));
+        write(*file);
+        file->Commit();
+        result.written.push_back(fmt::format("{} written to {}", what, file->Target().string()));
     } catch (const PictureError& error) {
+        result.errors.emplace_back(error.what());
+    } catch (const OutputError& error) {
         result.errors.emplace_back(error.what());
     }
 }
@@ -50,10 +53,10 @@ std::optional<std::string> ReplayPathProblem(const std::filesystem::path& path) 
     return FolderProblem(path);
 }
 
-PicturesWritten WritePictures(const FlightRecord& record, const PictureFiles& files) {
+PicturesWritten WritePictures(const FlightRecord& record, const PictureOutputs& outputs) {
     PicturesWritten result;
-    WriteOne("plot", files.plot, [&] { WriteFlightPlot(record, files.plot); }, result);
-    WriteOne("replay", files.replay, [&] { WriteReplayPage(record, files.replay); }, result);
+    WriteOne("plot", outputs.plot, [&](OutputFile& file) { WriteFlightPlot(record, file); }, result);
+    WriteOne("replay", outputs.replay, [&](OutputFile& file) { WriteReplayPage(record, file); }, result);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_file.h"
 #include "pictures/flight_record.h"
 
 namespace simhost {
@@ -30,7 +31,13 @@ struct PicturesWritten {
     std::vector<std::string> errors;   // one per picture that could not be written
 };
 
-// Writes every picture asked for, each even when another fails.
-PicturesWritten WritePictures(const FlightRecord& record, const PictureFiles& files);
+// The files opened for the pictures (not owned; null: none).
+struct PictureOutputs {
+    OutputFile* plot = nullptr;
+    OutputFile* replay = nullptr;
+};
+
+// Writes and commits every picture asked for, each even when another fails.
+PicturesWritten WritePictures(const FlightRecord& record, const PictureOutputs& outputs);
 
 }  // namespace simhost

@@ -1,11 +1,7 @@
 #include "pictures/replay_page.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string_view>
 
-#include <fmt/format.h>
 
 #include "pictures/flight_plot.h"
 #include "pictures/replay_data.h"
@@ -48,14 +44,12 @@ std::string ReplayPageText(const FlightRecord& record) {
     return text;
 }
 
+void WriteReplayPage(const FlightRecord& record, OutputFile& file) { file.Write(ReplayPageText(record)); }
+
 void WriteReplayPage(const FlightRecord& record, const std::filesystem::path& path) {
-    const std::string text = ReplayPageText(record);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file) {
-        throw PictureError(fmt::format("cannot write the replay {}: {}", path.string(), std::strerror(errno)));
-    }
+    OutputFile file(path);
+    WriteReplayPage(record, file);
+    file.Commit();
 }
 
 }  // namespace simhost

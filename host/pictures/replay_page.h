@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "common/output_file.h"
 #include "pictures/flight_record.h"
 
 namespace simhost {
 
 std::string ReplayPageText(const FlightRecord& record);
 
-// Throws PictureError when the file cannot be written.
+// Writes the page into `file`, which the caller commits. Throws
+// OutputError when the file cannot be written.
+void WriteReplayPage(const FlightRecord& record, OutputFile& file);
+// The same into a file of its own, committed when complete.
 void WriteReplayPage(const FlightRecord& record, const std::filesystem::path& path);
 
 }  // namespace simhost

@@ -99,7 +99,7 @@ struct ScenarioFlight::Parts {
           driver(
               scenario.steps, [this](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
               [this](const Step& step) { performer.Perform(step); }) {
-        if (options.trace) trace.emplace(*options.trace, options.traceEveryFrames);
+        if (options.trace != nullptr) trace.emplace(*options.trace, options.traceEveryFrames);
     }
 
     // One frame; false once the run has ended.
@@ -152,7 +152,13 @@ bool ScenarioFlight::Parts::Frame() {
     }
     world.Step();
     tracker.Observe();
-    if (trace) trace->Write(world);
+    try {
+        if (trace) trace->Write(world);
+    } catch (const OutputError& outputError) {
+        error = outputError.what();
+        End("error");
+        return false;
+    }
     if (observer != nullptr) observer->AfterFrame(world, tracker, ui);
     if (endByScenario && scenario.endWhenGlidersStopped && tracker.AllStopped()) {
         End("every glider has stopped");
@@ -194,6 +200,11 @@ RunReport ScenarioFlight::Finish(const std::string& reasonIfRunning) {
     RunReport report;
     if (!p.ended) p.End(reasonIfRunning);
     if (p.monitor.Failure()) p.error = "protocol misuse (strict): " + *p.monitor.Failure();
+    try {
+        if (p.trace) p.trace->Finish();
+    } catch (const OutputError& outputError) {
+        if (p.error.empty()) p.error = outputError.what();
+    }
     report.error = p.error;
     if (const Step* waiting = p.driver.Next(); waiting != nullptr && report.error.empty() && p.runSteps) {
         p.timeline.Event(EventKind::kScenario, fmt::format("step of line {} not run ({}): {}", waiting->line,

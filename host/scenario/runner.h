@@ -11,6 +11,7 @@
 
 #include "observe/glider_tracker.h"
 #include "common/console.h"
+#include "common/output_file.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
 
@@ -29,7 +30,7 @@ struct RunOptions {
     std::filesystem::path dataDirectory;
     bool strict = false;
     bool everyNotice = false;
-    std::optional<std::filesystem::path> trace;
+    OutputFile* trace = nullptr;  // not owned; null: no trace; the caller commits it
     int traceEveryFrames = 1;
     FrameObserver* observer = nullptr;  // not owned; may be null
 };
@@ -57,8 +58,8 @@ class ScenarioFlight {
 public:
     // Loads and starts the plug-in. Throws PluginLoadError when the library
     // is refused, DocumentError for a bad airfield database or
-    // scenario/airfield mismatch, std::runtime_error for an unwritable
-    // trace. A null console runs without output.
+    // scenario/airfield mismatch. A trace that cannot be written ends the
+    // run with an error. A null console runs without output.
     ScenarioFlight(const Scenario& scenario, const RunOptions& options, Console* console);
     ~ScenarioFlight();
     ScenarioFlight(const ScenarioFlight&) = delete;

@@ -2,7 +2,9 @@
 // simhost program flies them.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -215,7 +217,7 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{bad}, 2, "bad_scenario.toml:6: [world]: 'frame_rate' must be 1 to 1000"},
         {{"--no-such-option"}, 2, "no-such-option"},
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
-        {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write the trace /nonexistent/trace.csv"},
+        {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write /nonexistent/trace.csv"},
         {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
     };
     for (const Case& c : cases) {
@@ -246,6 +248,72 @@ TEST(EndToEndTest, TheTraceHasAHeaderAndARowPerObjectAndTracedFrame) {
     EXPECT_GT(rows, 1000);
     EXPECT_GT(gliderRows, 1000);
     std::remove(trace.c_str());
+}
+
+// The files in `folder`, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenComplete) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_outputs";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string scenario = (folder / "flight.toml").string();
+    std::filesystem::copy_file(kData + "/scenarios/one_glider.toml", scenario);
+    const std::string scenarioText = Contents(scenario);
+    const std::string trace = (folder / "old.csv").string();
+    std::ofstream(trace) << "an earlier trace\n";
+    const std::string plot = (folder / "p.svg").string();
+    const std::string replay = (folder / "r.html").string();
+    const std::string fail = "cannot write ";
+    // A file size limit stands in for a full disk.
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 64; ";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shell;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--trace", scenario}, "", 2, "--trace " + scenario + " would overwrite the input " + scenario},
+        {{"--trace", folder.string() + "/../simhost_outputs/flight.toml"}, "", 2, "would overwrite the input"},
+        {{"--trace", trace, "--replay", kData + "/r.html"}, "", 2, "--replay " + kData + "/r.html lies in the data folder"},
+        {{"--plugin", SIMHOST_WELL_BEHAVED, "--trace", SIMHOST_WELL_BEHAVED}, "", 2, "would overwrite the input"},
+        {{"--trace", plot, "--plot", folder.string() + "/./p.svg"}, "", 2,
+         "--plot " + folder.string() + "/./p.svg is the same file as --trace " + plot},
+        {{"--trace", "/dev/full"}, "", 2, fail + "/dev/full: it is not a regular file"},
+        {{"--trace", trace, "--plot", plot, "--plugin", SIMHOST_WRONG_VERSION}, "", 3, "plug-in refused"},
+        {{"--trace", trace}, fullDisk, 1, fail + trace + ": File too large"},
+        {{"--replay", replay}, fullDisk, 1, fail + replay + ": File too large"},
+        {{"--plot", plot}, fullDisk, 1, fail + plot + ": File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {scenario, "--quiet"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = RunSimhost(arguments, c.shell);
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"flight.toml", "old.csv"}));
+        EXPECT_EQ(Contents(trace), "an earlier trace\n");
+        EXPECT_EQ(Contents(scenario), scenarioText);
+    }
+    // Without the limit, the same run puts every output in place.
+    const ProgramRun run = RunSimhost({scenario, "--quiet", "--trace", trace, "--plot", plot, "--replay", replay});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"flight.toml", "old.csv", "p.svg", "r.html"}));
+    EXPECT_EQ(Contents(trace).rfind("time_s,", 0), 0u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

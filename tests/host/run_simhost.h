@@ -13,7 +13,8 @@ struct ProgramRun {
     std::vector<std::string> lines;  // of `out`
 };
 
-// Runs simhost with these arguments (each quoted for the shell).
-ProgramRun RunSimhost(const std::vector<std::string>& arguments);
+// Runs simhost with these arguments (each quoted for the shell). `shell`
+// is put before the program in the shell's command (limits, traps).
+ProgramRun RunSimhost(const std::vector<std::string>& arguments, const std::string& shell = "");
 
 }  // namespace simhost::testing_support

@@ -118,7 +118,7 @@ TEST(FlightPlot, RefusesNamesItCannotWrite) {
         try {
             WriteFlightPlot(testing::SyntheticFlight(), name);
             FAIL() << name << " was written";
-        } catch (const PictureError& error) {
+        } catch (const OutputError& error) {
             EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
         }
     }
@@ -145,10 +145,16 @@ TEST(PictureFiles, NamesAreCheckedBeforeTheRun) {
 TEST(PictureFiles, EachPictureIsWrittenEvenWhenTheOtherFails) {
     const std::filesystem::path replay = OutputPath("written-anyway.html");
     std::filesystem::remove(replay);
-    const PicturesWritten result =
-        WritePictures(testing::SyntheticFlight(), {"/nonexistent-folder/flight.png", replay});
+    // The plot's folder goes away while the run flies: its file cannot be
+    // put in place.
+    const std::filesystem::path gone = OutputPath("gone");
+    std::filesystem::create_directories(gone);
+    OutputFile plotFile(gone / "flight.png");
+    OutputFile replayFile(replay);
+    std::filesystem::remove_all(gone);
+    const PicturesWritten result = WritePictures(testing::SyntheticFlight(), {&plotFile, &replayFile});
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors.front().find("/nonexistent-folder/flight.png"), std::string::npos);
+    EXPECT_NE(result.errors.front().find((gone / "flight.png").string()), std::string::npos);
     ASSERT_EQ(result.written.size(), 1u);
     EXPECT_EQ(result.written.front(), "replay written to " + replay.string());
     EXPECT_TRUE(std::filesystem::is_regular_file(replay));

@@ -98,7 +98,7 @@ TEST(ReplayPage, AnUnwritableFileIsRefusedWithItsName) {
     try {
         WriteReplayPage(testing::SyntheticFlight(), "/nonexistent-folder/replay.html");
         FAIL() << "written";
-    } catch (const PictureError& error) {
+    } catch (const OutputError& error) {
         EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/replay.html"), std::string::npos);
     }
 }

@@ -1,0 +1,35 @@
+// The files a run writes, claimed and opened before anything starts, so
+// that a run is neither flown for a file that cannot be written nor writes
+// over one of its own inputs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/command_line.h"
+#include "common/output_file.h"
+
+namespace simhost {
+
+class RunOutputs {
+public:
+    // Throws OutputError when an output clashes with an input (`inputs`,
+    // anything inside `dataFolder`) or another output, or cannot be opened.
+    RunOutputs(const CommandLine& line, const std::vector<std::filesystem::path>& inputs,
+               const std::filesystem::path& dataFolder);
+
+    // Null when not asked for.
+    OutputFile* Trace() { return Opened(trace_); }
+    OutputFile* Plot() { return Opened(plot_); }
+    OutputFile* Replay() { return Opened(replay_); }
+
+private:
+    static OutputFile* Opened(std::optional<OutputFile>& file) { return file ? &*file : nullptr; }
+
+    std::optional<OutputFile> trace_;
+    std::optional<OutputFile> plot_;
+    std::optional<OutputFile> replay_;
+};
+
+}  // namespace simhost

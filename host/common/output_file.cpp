@@ -1,0 +1,119 @@
+#include "common/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace simhost {
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 16;
+
+// The mode a newly created file gets: read and write for all, less the
+// process's umask (the temporary file starts as owner-only).
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(target_, error);
+    if (std::filesystem::is_directory(status)) Fail("it is a folder");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        Fail("it is not a regular file");
+    }
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    if (!std::filesystem::is_directory(folder, error)) Fail(fmt::format("the folder {} does not exist", folder.string()));
+    std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+    descriptor_ = ::mkstemp(name.data());
+    if (descriptor_ < 0) Fail(fmt::format("cannot create a file in {}: {}", folder.string(), Reason(errno)));
+    temporary_ = name;
+    if (::fchmod(descriptor_, NewFileMode()) != 0) {
+        const int reason = errno;
+        Discard();
+        Fail(Reason(reason));
+    }
+    buffer_.reserve(kBufferBytes);
+    stream_.exceptions(std::ios::badbit);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Fail(const std::string& what) const {
+    throw OutputError(fmt::format("cannot write {}: {}", target_.string(), what));
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    if (descriptor_ < 0 || failed_) Fail("the file is closed or an earlier write failed");
+    if (buffer_.size() + bytes.size() <= kBufferBytes) {
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    Drain();
+    if (bytes.size() < kBufferBytes) {
+        buffer_.assign(bytes.begin(), bytes.end());
+    } else {
+        WriteAll(bytes);
+    }
+}
+
+void OutputFile::Drain() {
+    WriteAll(std::string_view(buffer_.data(), buffer_.size()));
+    buffer_.clear();
+}
+
+void OutputFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            failed_ = true;
+            Fail(Reason(written < 0 ? errno : EIO));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void OutputFile::Commit() {
+    if (descriptor_ < 0 || failed_) Fail("the file is closed or an earlier write failed");
+    Drain();
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0) Fail(Reason(errno));
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(Reason(errno));
+    temporary_.clear();
+}
+
+void OutputFile::Discard() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    file_.Write(std::string_view(&byte, 1));
+    return c;
+}
+
+std::streamsize OutputFile::Buffer::xsputn(const char* bytes, std::streamsize count) {
+    file_.Write(std::string_view(bytes, static_cast<std::size_t>(count)));
+    return count;
+}
+
+}  // namespace simhost
