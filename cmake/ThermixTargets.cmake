@@ -24,6 +24,18 @@ function(thermix_export_time target)
   endif()
 endfunction()
 
+# Moves a Windows binary's debug information and symbols into FILE.debug
+# beside it and leaves the binary with a debug link to that file, which
+# debuggers follow: what ships is the binary without them.
+function(thermix_split_debug_info target)
+  set(binary $<TARGET_FILE:${target}>)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${binary} ${binary}.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${binary}.debug ${binary}
+    COMMENT "Moving the debug information of ${target} into its .debug file"
+    VERBATIM)
+endfunction()
+
 # thermix_add_test(NAME SOURCES... [LIBRARIES ...])
 function(thermix_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

@@ -4,6 +4,10 @@
 
 #include "pictures/picture_files.h"
 
+#ifndef SIMHOST_VERSION
+#error "SIMHOST_VERSION is set by the build"
+#endif
+
 namespace simhost {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
@@ -21,6 +25,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost\n"
         "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
         "  simhost --plot flight.png --replay flight.html");
+    app.set_version_flag("--version", "simhost " SIMHOST_VERSION, "Print simhost's version (the project's) and exit");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
     app.add_option("--data", line.data, "Data folder: airfields.toml, scenarios/ and plugin/ (the window and model files the plug-in names; "
@@ -49,6 +54,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         app.exit(error);
         return 2;

@@ -8,6 +8,9 @@
 #ifndef SIMHOST_BUILT_PLUGIN
 #error "SIMHOST_BUILT_PLUGIN is set by the build"
 #endif
+#if !defined(SIMHOST_INSTALLED_DATA_DIR) || !defined(SIMHOST_INSTALLED_PLUGIN)
+#error "SIMHOST_INSTALLED_DATA_DIR and SIMHOST_INSTALLED_PLUGIN are set by the build"
+#endif
 
 namespace simhost {
 namespace {
@@ -31,7 +34,7 @@ std::optional<std::filesystem::path> FirstOf(const std::vector<std::filesystem::
 
 std::optional<std::filesystem::path> FindDataDirectory() {
     const std::filesystem::path here = ExecutableDirectory();
-    return FirstOf({here / "data", here / ".." / "share" / "simhost" / "data", SIMHOST_SOURCE_DATA_DIR},
+    return FirstOf({here / "data", here / SIMHOST_INSTALLED_DATA_DIR, SIMHOST_SOURCE_DATA_DIR},
                    [](const std::filesystem::path& path, std::error_code& error) {
                        return std::filesystem::is_directory(path, error);
                    });
@@ -39,7 +42,8 @@ std::optional<std::filesystem::path> FindDataDirectory() {
 
 std::optional<std::filesystem::path> FindBuiltPlugin() {
     const std::filesystem::path here = ExecutableDirectory();
-    return FirstOf({here / "libthermix.so", here / ".." / "plugin" / "libthermix.so", SIMHOST_BUILT_PLUGIN},
+    return FirstOf({here / "libthermix.so", here / SIMHOST_INSTALLED_PLUGIN, here / ".." / "plugin" / "libthermix.so",
+                    SIMHOST_BUILT_PLUGIN},
                    [](const std::filesystem::path& path, std::error_code& error) {
                        return std::filesystem::is_regular_file(path, error);
                    });

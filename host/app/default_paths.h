@@ -1,6 +1,6 @@
 // Where simhost finds the plug-in library and the data folder when the
-// command line does not say: beside the executable, in the build tree, or
-// in the source tree it was built from.
+// command line does not say: beside the executable, where an installed tree
+// keeps them, in the build tree, or in the source tree it was built from.
 #pragma once
 
 #include <filesystem>

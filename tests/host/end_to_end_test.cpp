@@ -229,6 +229,12 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
     }
 }
 
+TEST(EndToEndTest, VersionPrintsTheProjectsVersionAndFliesNothing) {
+    const ProgramRun run = RunSimhost({"--version"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "simhost " THERMIX_VERSION "\n");
+}
+
 TEST(EndToEndTest, TheTraceHasAHeaderAndARowPerObjectAndTracedFrame) {
     const std::string trace = ::testing::TempDir() + "simhost_trace.csv";
     const ProgramRun run = Fly("one_glider.toml", {"--trace", trace, "--trace-every", "60", "--quiet"});
