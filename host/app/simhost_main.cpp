@@ -40,6 +40,7 @@ void PrintSummary(const simhost::RunReport& report, const simhost::Scenario& sce
         console.WriteLine(line);
     }
     if (report.gliders.empty()) console.WriteLine("(no glider was created)");
+    if (!scenario.wind.Calm()) console.WriteLine(simhost::DescribeWind(scenario.wind) + ".");
     console.Flush();
 }
 
@@ -72,6 +73,8 @@ int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
+    // The gusts follow the calendar time, as the plug-in's own draws do.
+    const std::time_t calendarTime = line.calendarTime ? static_cast<std::time_t>(*line.calendarTime) : std::time(nullptr);
 
     simhost::RunOptions options;
     const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
@@ -87,6 +90,7 @@ int Run(int argc, char** argv) {
     options.strict = line.strict;
     options.everyNotice = line.verbose;
     options.traceEveryFrames = line.traceEvery;
+    options.gustSeed = static_cast<std::uint32_t>(calendarTime);
 
     const std::string scenarioFile =
         line.scenario.empty() ? (options.dataDirectory / "scenarios" / "default.toml").string() : line.scenario;

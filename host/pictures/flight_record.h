@@ -11,6 +11,7 @@
 
 #include "world/airfield.h"
 #include "world/terrain.h"
+#include "world/wind.h"
 
 namespace simhost {
 
@@ -64,6 +65,7 @@ struct FlightRecord {
     std::optional<std::int64_t> calendarTime;  // pinned calendar time, seconds since 1970
     Airfield airfield;
     std::vector<Hill> hills;
+    WindSetup wind;  // calm: no wind
     std::optional<StartThreshold> threshold;
     std::vector<ObjectTrack> objects;  // the tow aircraft first
     std::vector<ShownNotice> notices;  // in time order

@@ -29,6 +29,7 @@ FlightRecorder::FlightRecorder(RecordingSetup setup) : sampleSeconds_(setup.samp
 void FlightRecorder::Start(const World& world) {
     record_.airfield = world.Home();
     record_.hills = world.Ground().Hills();
+    record_.wind = world.Air().Setup();
     started_ = true;
 }
 

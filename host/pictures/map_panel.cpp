@@ -186,6 +186,38 @@ void DrawNorthArrow(cairo_t* cr, const PageBox& box) {
     cairo_restore(cr);
 }
 
+// Left of the north arrow: an arrow along which the air moves, with the
+// wind's speed and where it comes from. Drawn only when there is wind.
+void DrawWindArrow(cairo_t* cr, const PageBox& box, const WindSetup& wind) {
+    const PagePoint centre{box.x + box.width - 130.0, box.y + 38.0};
+    const double toward = DegreesToRadians(wind.fromDegrees + 180.0);
+    const double dx = std::sin(toward);
+    const double dy = -std::cos(toward);  // north is up the page
+    const double half = 20.0;
+    const PagePoint tip{centre.x + dx * half, centre.y + dy * half};
+    cairo_save(cr);
+    SetColour(cr, kPaper, 0.8);
+    cairo_rectangle(cr, centre.x - 58.0, centre.y - 28.0, 116.0, 90.0);
+    cairo_fill(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, centre.x - dx * half, centre.y - dy * half);
+    cairo_line_to(cr, tip.x - dx * 8.0, tip.y - dy * 8.0);
+    cairo_stroke(cr);
+    cairo_move_to(cr, tip.x, tip.y);
+    cairo_line_to(cr, tip.x - dx * 12.0 - dy * 7.0, tip.y - dy * 12.0 + dx * 7.0);
+    cairo_line_to(cr, tip.x - dx * 12.0 + dy * 7.0, tip.y - dy * 12.0 - dx * 7.0);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    const std::string speed = wind.gustKnots > 0.0
+                                  ? fmt::format("{:.0f} kt, gusts {:.0f}", wind.speedKnots, wind.speedKnots + wind.gustKnots)
+                                  : fmt::format("{:.0f} kt", wind.speedKnots);
+    DrawText(cr, speed, {centre.x, centre.y + 40.0}, TextAnchor::kCentre, {kSmallSize, true, kInk, true});
+    DrawText(cr, fmt::format("from {:03.0f}\u00b0", wind.fromDegrees), {centre.x, centre.y + 56.0},
+             TextAnchor::kCentre, {kSmallSize, false, kInk, true});
+    cairo_restore(cr);
+}
+
 // A scale bar for the view, its left end at `start`.
 void DrawScaleBar(cairo_t* cr, const MapView& view, PagePoint start) {
     const double feet = ScaleBarFeet(view.PixelsPerFoot(), view.Box().width / 5.0);
@@ -267,6 +299,7 @@ void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
     DrawMapContent(cr, record, view, relief);
     ClipTo(cr, view.Box());
     DrawNorthArrow(cr, view.Box());
+    if (!record.wind.Calm()) DrawWindArrow(cr, view.Box(), record.wind);
     DrawScaleBar(cr, view, {view.Box().x + 24.0, view.Box().y + view.Box().height - 26.0});
     cairo_restore(cr);
 }

@@ -131,7 +131,7 @@ json ReplayDataOf(const FlightRecord& record) {
     for (const ShownNotice& notice : record.notices) {
         notices.push_back({{"time", Rounded(notice.time, 0.01)}, {"until", Rounded(notice.until, 0.01)}, {"text", notice.text}});
     }
-    return {{"title", TitleText(record)},
+    json data = {{"title", TitleText(record)},
             {"subtitle", SubtitleText(record)},
             {"startTimeOfDay", record.startTimeOfDay},
             {"duration", Rounded(record.durationSeconds, 0.01)},
@@ -143,6 +143,13 @@ json ReplayDataOf(const FlightRecord& record) {
             {"relief", ReliefJson(record, bounds)},
             {"objects", objects},
             {"notices", notices}};
+    if (!record.wind.Calm()) {
+        data["wind"] = {{"fromDeg", record.wind.fromDegrees},
+                        {"speedKt", record.wind.speedKnots},
+                        {"gustKt", record.wind.gustKnots},
+                        {"text", DescribeWind(record.wind)}};
+    }
+    return data;
 }
 
 }  // namespace simhost

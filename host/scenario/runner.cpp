@@ -32,7 +32,8 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-WorldSetup MakeWorldSetup(const Scenario& scenario, const std::filesystem::path& dataDirectory) {
+WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
+    const std::filesystem::path& dataDirectory = options.dataDirectory;
     WorldSetup setup;
     setup.startTimeOfDay = scenario.startTimeOfDay;
     setup.framesPerSecond = scenario.framesPerSecond;
@@ -42,6 +43,8 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const std::filesystem::path&
     setup.airportSearchNauticalMiles = scenario.airportSearchNauticalMiles;
     setup.hills = scenario.hills;
     setup.pluginFiles = dataDirectory / kPluginFilesFolder;
+    setup.wind = scenario.wind;
+    setup.gustSeed = options.gustSeed;
     setup.withheldFiles = scenario.withheldFiles;
     setup.user.typeName = scenario.aircraftType;
     setup.user.sizeFactor = scenario.sizeFactor;
@@ -88,7 +91,7 @@ struct ScenarioFlight::Parts {
     Parts(const Scenario& scenarioIn, const RunOptions& options, Console* console)
         : scenario(scenarioIn),
           timeline(console, options.everyNotice),
-          world(MakeWorldSetup(scenario, options.dataDirectory)),
+          world(MakeWorldSetup(scenario, options)),
           monitor(timeline, options.strict),
           library(PluginLibrary::Open(options.plugin)),
           observer(options.observer),
@@ -176,6 +179,7 @@ ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& optio
                      fmt::format("\"{}\" at {} ({}), {} frames per second, time limit {:.0f} s",
                                  scenario.name.empty() ? scenario.file : scenario.name, p.world.Home().ident,
                                  p.world.Home().name, scenario.framesPerSecond, scenario.timeLimitSeconds));
+    if (!scenario.wind.Calm()) p.timeline.Event(EventKind::kScenario, DescribeWind(scenario.wind));
     p.timeline.Event(EventKind::kPlugin, "loaded " + p.library->Path().string());
     Timeline& timeline = p.timeline;
     p.world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });

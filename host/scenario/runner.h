@@ -32,6 +32,7 @@ struct RunOptions {
     bool everyNotice = false;
     OutputFile* trace = nullptr;  // not owned; null: no trace; the caller commits it
     int traceEveryFrames = 1;
+    std::uint32_t gustSeed = 0;  // the seed of the wind's gusts
     FrameObserver* observer = nullptr;  // not owned; may be null
 };
 

@@ -13,6 +13,7 @@
 #include "world/aircraft_performance.h"
 #include "world/autopilot_legs.h"
 #include "world/terrain.h"
+#include "world/wind.h"
 
 namespace simhost {
 
@@ -83,6 +84,7 @@ struct Scenario {
     std::string airfield;  // empty: the embedded default
     double airportSearchNauticalMiles = 10.0;
     std::vector<Hill> hills;
+    WindSetup wind;  // calm unless [world] wind says otherwise
     bool endWhenGlidersStopped = true;
     std::set<std::string> withheldFiles;
 

@@ -1,6 +1,7 @@
 #include "scenario/scenario_parser.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,10 @@
 
 namespace simhost {
 namespace {
+
+// The strongest wind a scenario may set: the tow aircraft climbs at about
+// 65 kt and must still make headway against it.
+constexpr double kStrongestWindKnots = 40.0;
 
 class ScenarioReader {
 public:
@@ -20,6 +25,7 @@ public:
 private:
     void ReadHeader(TableReader& root);
     void ReadWorld(TableReader& root);
+    void ReadWind(TableReader& world);
     void ReadAircraft(TableReader& root);
     void ReadPerformance(TableReader& aircraft);
     void ReadPrograms(TableReader& root);
@@ -74,7 +80,7 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     if (world == nullptr) return;
     TableReader reader(*world, "[world]", problems_);
     reader.RejectUnknownKeys({"start_time", "frame_rate", "time_limit", "airfield", "airport_search_nm",
-                              "end_when_gliders_stopped", "withheld_files", "hill"});
+                              "end_when_gliders_stopped", "withheld_files", "hill", "wind"});
     if (const auto start = ReadTime(reader, "start_time")) {
         if (*start < 0.0 || *start >= kSecondsPerDay) reader.Problem("start_time", "must lie within the day");
         scenario_.startTimeOfDay = *start;
@@ -100,6 +106,7 @@ void ScenarioReader::ReadWorld(TableReader& root) {
             scenario_.withheldFiles.insert(*file.value<std::string>());
         }
     }
+    ReadWind(reader);
     if (const toml::array* hills = reader.Array("hill")) {
         for (const toml::node& node : *hills) {
             if (!node.is_table()) {
@@ -114,6 +121,32 @@ void ScenarioReader::ReadWorld(TableReader& root) {
             if (hill.Has("radius_ft") && !(entry.radiusFeet > 0.0)) hill.Problem("radius_ft", "must be greater than 0");
             scenario_.hills.push_back(entry);
         }
+    }
+}
+
+void ScenarioReader::ReadWind(TableReader& world) {
+    const toml::table* table = world.Table("wind");
+    if (table == nullptr) return;
+    TableReader reader(*table, "[world] wind", problems_);
+    reader.RejectUnknownKeys({"from_deg", "speed_kt", "gust_kt"});
+    WindSetup& wind = scenario_.wind;
+    const std::pair<const char*, double*> fields[] = {
+        {"from_deg", &wind.fromDegrees}, {"speed_kt", &wind.speedKnots}, {"gust_kt", &wind.gustKnots}};
+    for (const auto& [key, field] : fields) {
+        const auto value = reader.Number(key);
+        if (!value) continue;
+        if (!std::isfinite(*value) || *value < 0.0) {
+            reader.Problem(key, "must be a number of at least 0");
+            continue;
+        }
+        *field = *value;
+    }
+    if (wind.fromDegrees >= 360.0) reader.Problem("from_deg", "must be less than 360");
+    if (wind.speedKnots + wind.gustKnots > kStrongestWindKnots) {
+        reader.Problem(wind.gustKnots > 0.0 ? "gust_kt" : "speed_kt",
+                       fmt::format("must stay within {:.0f} kt, speed and gusts together (the tow aircraft "
+                                   "must make headway against the wind)",
+                                   kStrongestWindKnots));
     }
 }
 

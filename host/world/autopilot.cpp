@@ -51,7 +51,8 @@ void Autopilot::Step(double seconds) {
             legStarted_ = true;
             legTime_ = 0.0;
             heldAltitude_ = aircraft_.Object().position.altitude;
-            heldHeading_ = aircraft_.Object().attitude.heading;
+            heldTrack_ = aircraft_.Track();
+            onTrack_ = false;
             if (listener_) listener_(DescribeLeg(legs_.front()));
         }
         legTime_ += seconds;
@@ -92,7 +93,7 @@ void Autopilot::KeepLevel(double seconds) {
 
 bool Autopilot::Hold(const HoldLeg& leg, double seconds) {
     if (aircraft_.Status() == 0) {
-        aircraft_.TurnToward(heldHeading_, TurnSide::kShortest, seconds);
+        SteerTrack(heldTrack_, TurnSide::kShortest, seconds);
         aircraft_.ChangeSpeedToward(aircraft_.Performance().cruiseSpeed, aircraft_.Performance().airAcceleration,
                                     seconds);
         aircraft_.HoldAltitude(heldAltitude_, FeetPerSecond(aircraft_.Performance().climbRateFpm),
@@ -115,6 +116,7 @@ bool Autopilot::Takeoff(const TakeoffLeg& leg, double seconds) {
         }
         return false;
     }
+    SteerTrack(heldTrack_, TurnSide::kShortest, seconds);
     aircraft_.ChangeSpeedToward(performance.climbSpeed, performance.airAcceleration * load, seconds);
     aircraft_.CommandVerticalSpeed(FeetPerSecond(performance.climbRateFpm) * load, seconds);
     return aircraft_.HeightAboveField() >= leg.heightFeet;
@@ -126,9 +128,8 @@ bool Autopilot::ChangeAltitude(const AltitudeLeg& leg, double seconds) {
     const bool climbing = target > aircraft_.Object().position.altitude;
     aircraft_.ChangeSpeedToward(climbing ? performance.climbSpeed : performance.cruiseSpeed,
                                 performance.airAcceleration * aircraft_.LoadFactor(), seconds);
-    const bool onHeading = !leg.headingDegrees ||
-                           aircraft_.TurnToward(DegreesToRadians(*leg.headingDegrees), leg.side, seconds);
-    if (!leg.headingDegrees) aircraft_.TurnToward(heldHeading_, TurnSide::kShortest, seconds);
+    const bool onHeading = !leg.headingDegrees || SteerTrack(DegreesToRadians(*leg.headingDegrees), leg.side, seconds);
+    if (!leg.headingDegrees) SteerTrack(heldTrack_, TurnSide::kShortest, seconds);
     const double rate = FeetPerSecond(leg.rateFpm);
     const bool atAltitude = aircraft_.HoldAltitude(target, rate * aircraft_.LoadFactor(), rate, seconds);
     return onHeading && atAltitude;
@@ -138,13 +139,13 @@ bool Autopilot::Turn(const TurnLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
     aircraft_.HoldAltitude(heldAltitude_, FeetPerSecond(performance.climbRateFpm),
                            FeetPerSecond(performance.descentRateFpm), seconds);
-    return aircraft_.TurnToward(DegreesToRadians(leg.headingDegrees), leg.side, seconds);
+    return SteerTrack(DegreesToRadians(leg.headingDegrees), leg.side, seconds);
 }
 
 bool Autopilot::FlyTo(const FlyToLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
     const WorldPosition target{leg.north, leg.east, 0.0};
-    aircraft_.TurnToward(BearingRadians(aircraft_.Object().position, target), TurnSide::kShortest, seconds);
+    SteerTrack(BearingRadians(aircraft_.Object().position, target), TurnSide::kShortest, seconds);
     aircraft_.ChangeSpeedToward(performance.cruiseSpeed, performance.airAcceleration, seconds);
     const double altitude =
         leg.heightFeet ? aircraft_.Ground().FieldElevation() + *leg.heightFeet : heldAltitude_;
@@ -163,7 +164,7 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
     if (phase_ == Phase::kStart) phase_ = aircraft_.Status() == 0 ? Phase::kToFix : Phase::kRollOut;
 
     if (phase_ == Phase::kToFix) {
-        aircraft_.TurnToward(BearingRadians(object.position, fix), TurnSide::kShortest, seconds);
+        SteerTrack(BearingRadians(object.position, fix), TurnSide::kShortest, seconds);
         aircraft_.ChangeSpeedToward(performance.approachSpeed, performance.airAcceleration, seconds);
         aircraft_.HoldAltitude(aircraft_.Ground().FieldElevation() + kPatternHeightFeet,
                                FeetPerSecond(performance.climbRateFpm), FeetPerSecond(performance.descentRateFpm),
@@ -178,7 +179,7 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
         const double rightOfCentreline = fromAim.across;
         const double correction =
             std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians, kMaxInterceptRadians);
-        aircraft_.TurnToward(heading - correction, TurnSide::kShortest, seconds);
+        SteerTrack(heading - correction, TurnSide::kShortest, seconds);
         const double height = object.heightAboveGround;
         const double pathAltitude = aim.altitude + std::max(toGo, 0.0) * std::tan(kGlidePathRadians);
         const bool unstable = object.position.altitude - pathAltitude > kGoAroundAboveFeet ||
@@ -230,6 +231,14 @@ bool Autopilot::Taxi(const TaxiLeg& leg, double seconds) {
         return false;
     }
     return aircraft_.TurnToward(heading, TurnSide::kShortest, seconds);
+}
+
+bool Autopilot::SteerTrack(double track, TurnSide side, double seconds) {
+    // Once on the track, the heading that holds it against the wind is
+    // kept by the shortest turn: a gust never sends a one-sided turn round.
+    onTrack_ = aircraft_.TurnToward(aircraft_.HeadingForTrack(track), onTrack_ ? TurnSide::kShortest : side, seconds) ||
+               onTrack_;
+    return onTrack_;
 }
 
 bool Autopilot::Reached(const WorldPosition& point, double withinFeet) const {

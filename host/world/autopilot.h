@@ -39,6 +39,9 @@ private:
     bool FlyTo(const FlyToLeg& leg, double seconds);
     bool Land(const LandLeg& leg, double seconds);
     bool Taxi(const TaxiLeg& leg, double seconds);
+    // Turns toward the heading that makes good the track over the ground
+    // (the wind's drift corrected); true once on it.
+    bool SteerTrack(double track, TurnSide side, double seconds);
     void KeepStill(double seconds);
     void KeepLevel(double seconds);
     // True when the point is reached or has been passed within a turn's reach.
@@ -53,7 +56,8 @@ private:
     Phase phase_ = Phase::kStart;
     double legTime_ = 0.0;
     double heldAltitude_ = 0.0;
-    double heldHeading_ = 0.0;
+    double heldTrack_ = 0.0;  // over the ground, as the leg began
+    bool onTrack_ = false;    // the leg's track has been reached
 };
 
 }  // namespace simhost

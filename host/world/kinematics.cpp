@@ -23,12 +23,19 @@ const SimObject::TrigCache& TrigOf(SimObject& object) {
 
 }  // namespace
 
-void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain) {
-    if (object.speed == 0.0) return;
+void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
+    position.first += wind.north * seconds / kFeetPerArcSecond;
+    position.second += wind.east * seconds / kFeetPerArcSecond;
+}
+
+void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind) {
+    const bool drifting = !object.onGround && !wind.Calm();
+    if (object.speed == 0.0 && !drifting) return;
     const SimObject::TrigCache& trig = TrigOf(object);
     const double horizontalArcSeconds = object.speed * trig.cosPitch * seconds / kFeetPerArcSecond;
     object.position.first += horizontalArcSeconds * trig.cosHeading;
     object.position.second += horizontalArcSeconds * trig.sinHeading;
+    if (drifting) Drift(object.position, wind, seconds);
     const double ground = terrain.ElevationAt(object.position);
     const bool climbing = object.attitude.pitch < 0.0;
     if (object.onGround && !climbing) {

@@ -3,14 +3,19 @@
 
 #include "world/sim_object.h"
 #include "world/terrain.h"
+#include "world/wind.h"
 
 namespace simhost {
 
 // Moves the object for `seconds` along its heading and pitch at its speed:
 // horizontal speed × cos pitch, descent speed × sin pitch (pitch is positive
 // nose-down). It never goes below the ground; an object on the ground that
-// does not climb follows the ground.
-void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain);
+// does not climb follows the ground. An object in the air is carried by the
+// wind as well; one on the ground is not.
+void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind = {});
+
+// Moves a position by the wind for `seconds`.
+void Drift(WorldPosition& position, const WindVelocity& wind, double seconds);
 
 // Puts an object that is at or below the ground onto it (altitude = ground
 // elevation, height above ground exactly 0.0), and refreshes the height of

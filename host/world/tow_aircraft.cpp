@@ -13,6 +13,7 @@ constexpr double kRollRate = 15.0 * kPi / 180.0;      // rad/s
 constexpr double kVerticalAcceleration = 4.0;         // ft/s²
 constexpr double kAltitudeGain = 0.2;                 // 1/s
 constexpr double kLiftOffClimbRate = 2.0;             // ft/s as the wheels leave the ground
+constexpr double kMostCrabSine = 0.9;                 // the steepest angle into the wind: asin 0.9, 64°
 
 double StepToward(double value, double target, double maxStep) {
     return value + std::clamp(target - value, -maxStep, maxStep);
@@ -29,8 +30,9 @@ double RemainingTurn(double heading, double target, TurnSide side) {
 
 }  // namespace
 
-TowAircraft::TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain)
-    : object_(object), performance_(performance), terrain_(terrain) {
+TowAircraft::TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain,
+                         const Wind& wind)
+    : object_(object), performance_(performance), terrain_(terrain), wind_(wind) {
     SettleOnTerrain(object_, terrain_);
     // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): SettleOnTerrain sets onGround
     airborne_ = !object_.onGround;
@@ -58,6 +60,25 @@ bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
         return true;
     }
     return false;
+}
+
+double TowAircraft::HeadingForTrack(double track) const {
+    if (!airborne_ || wind_.Calm()) return track;
+    const WindVelocity air = wind_.Velocity();
+    // The wind's part across the track, positive toward its right: turning
+    // into it by asin(across / speed) cancels it.
+    const double across = -air.north * std::sin(track) + air.east * std::cos(track);
+    const double ratio = std::clamp(across / std::max(object_.speed, 1.0), -kMostCrabSine, kMostCrabSine);
+    return WrapTwoPi(track - std::asin(ratio));
+}
+
+double TowAircraft::Track() const {
+    if (!airborne_ || wind_.Calm()) return object_.attitude.heading;
+    const WindVelocity air = wind_.Velocity();
+    const double north = object_.speed * std::cos(object_.attitude.heading) + air.north;
+    const double east = object_.speed * std::sin(object_.attitude.heading) + air.east;
+    if (north == 0.0 && east == 0.0) return object_.attitude.heading;
+    return WrapTwoPi(std::atan2(east, north));
 }
 
 void TowAircraft::ChangeSpeedToward(double target, double rate, double seconds) {
@@ -99,6 +120,7 @@ void TowAircraft::Move(double seconds) {
     const double arcSeconds = object_.speed * seconds / kFeetPerArcSecond;
     object_.position.first += arcSeconds * std::cos(object_.attitude.heading);
     object_.position.second += arcSeconds * std::sin(object_.attitude.heading);
+    if (airborne_ && !wind_.Calm()) Drift(object_.position, wind_.Velocity(), seconds);
     object_.position.altitude += verticalSpeed_ * seconds;
     // Pitch is positive nose-down: a climb pitches negative.
     object_.attitude.pitch = -std::atan2(verticalSpeed_, std::max(object_.speed, 1.0));

@@ -1,5 +1,6 @@
 // The user's aircraft, the tow aircraft: its state and the primitives the
-// autopilot flies it with. Speeds are feet per second over the ground.
+// autopilot flies it with. Its speed is the speed through the air; in the
+// air it is carried by the wind as well.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,13 @@
 #include "world/autopilot_legs.h"
 #include "world/sim_object.h"
 #include "world/terrain.h"
+#include "world/wind.h"
 
 namespace simhost {
 
 class TowAircraft {
 public:
-    TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain);
+    TowAircraft(SimObject& object, const AircraftPerformance& performance, const Terrain& terrain, const Wind& wind);
 
     SimObject& Object() { return object_; }
     const SimObject& Object() const { return object_; }
@@ -34,6 +36,12 @@ public:
 
     // Turns toward the heading by at most one frame's turn; true once on it.
     bool TurnToward(double heading, TurnSide side, double seconds);
+    // The heading that makes good the track over the ground against the
+    // wind's drift (the track itself on the ground or in calm air).
+    double HeadingForTrack(double track) const;
+    // Where the aircraft is going over the ground (its heading on the
+    // ground or in calm air).
+    double Track() const;
     // Changes the speed toward `target` by at most `rate` × seconds.
     void ChangeSpeedToward(double target, double rate, double seconds);
     // Commands the vertical speed (ft/s) for the next Move.
@@ -58,6 +66,7 @@ private:
     SimObject& object_;
     AircraftPerformance performance_;
     const Terrain& terrain_;
+    const Wind& wind_;
     double verticalSpeed_ = 0.0;
     double commandedBank_ = 0.0;
     double brake_ = 0.0;

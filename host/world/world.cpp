@@ -29,6 +29,7 @@ World::World(WorldSetup setup)
     : setup_(std::move(setup)),
       home_(&RequireAirfield(setup_.airfields, setup_.homeAirfield)),
       terrain_(home_->Elevation(), setup_.hills),
+      wind_(setup_.wind, setup_.gustSeed),
       clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
       data_(setup_.pluginFiles, setup_.withheldFiles) {
     SimObject& user = objects_.UserAircraft();
@@ -39,7 +40,7 @@ World::World(WorldSetup setup)
     user.position = start.position;
     user.attitude = {0.0, start.heading, 0.0};
     user.active = true;
-    tow_ = std::make_unique<TowAircraft>(user, setup_.user.performance, terrain_);
+    tow_ = std::make_unique<TowAircraft>(user, setup_.user.performance, terrain_, wind_);
     autopilot_ = std::make_unique<Autopilot>(*tow_, *home_);
 }
 
@@ -68,9 +69,14 @@ void World::Step() {
     } else {
         autopilot_->Step(seconds);
     }
-    objects_.ForEachModelObject([this, seconds](SimObject& object) {
-        if (object.active) MoveAlongAttitude(object, seconds, terrain_);
+    const WindVelocity air = wind_.Velocity();
+    const std::uint64_t frame = clock_.Frame();
+    objects_.ForEachModelObject([this, seconds, air, frame](SimObject& object) {
+        if (!object.active) return;
+        const bool held = object.lastPlacedFrame == frame;
+        MoveAlongAttitude(object, seconds, terrain_, held ? WindVelocity{} : air);
     });
+    wind_.Advance(seconds);
     clock_.Advance();
 }
 

@@ -20,6 +20,7 @@
 #include "world/sim_clock.h"
 #include "world/terrain.h"
 #include "world/tow_aircraft.h"
+#include "world/wind.h"
 
 namespace simhost {
 
@@ -39,6 +40,8 @@ struct WorldSetup {
     double airportSearchNauticalMiles = 10.0;
     std::vector<Hill> hills;
     std::filesystem::path pluginFiles;  // the folder of the files the plug-in names
+    WindSetup wind;
+    std::uint32_t gustSeed = 0;  // seeds the generator of the gusts
     std::set<std::string> withheldFiles;
     UserAircraftSetup user;
 };
@@ -53,6 +56,7 @@ public:
 
     ObjectRegistry& Objects() { return objects_; }
     const Terrain& Ground() const { return terrain_; }
+    const Wind& Air() const { return wind_; }
     SimClock& Clock() { return clock_; }
     const SimClock& Clock() const { return clock_; }
     TowAircraft& Tow() { return *tow_; }
@@ -76,8 +80,10 @@ public:
     // The tow aircraft back where the run started it, at rest.
     void ReturnTowToStart();
 
-    // One frame: the autopilot (or the hand) flies the tow aircraft, every active model
-    // object moves along its attitude, the clock advances.
+    // One frame: the autopilot (or the hand) flies the tow aircraft, every
+    // active model object moves along its attitude and with the wind
+    // (except one the plug-in placed this frame, which stays where it was
+    // put), the gusts and the clock advance.
     void Step();
 
 private:
@@ -90,6 +96,7 @@ private:
     WorldSetup setup_;
     const Airfield* home_;
     Terrain terrain_;
+    Wind wind_;
     SimClock clock_;
     DataDirectory data_;
     ObjectRegistry objects_;

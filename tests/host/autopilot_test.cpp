@@ -32,11 +32,12 @@ protected:
     AirfieldDatabase database_;
     const Airfield& field_;
     Terrain ground_;
+    Wind calm_{WindSetup{}, 0};
     SimObject object_;
 };
 
 TEST_F(AutopilotTest, TakeOffGoesFromRestThroughTheRollIntoTheAir) {
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     Autopilot pilot(tow, field_);
     EXPECT_EQ(tow.Status(), 2);
     pilot.Fly({TakeoffLeg{300.0}});
@@ -55,7 +56,7 @@ TEST_F(AutopilotTest, AGliderOnTheRopeSlowsTheTakeOffAndTheClimb) {
     double seconds[2] = {};
     for (const double brake : {0.0, 0.5}) {
         SimObject object = object_;
-        TowAircraft tow(object, AircraftPerformance{}, ground_);
+        TowAircraft tow(object, AircraftPerformance{}, ground_, calm_);
         tow.SetBrake(brake);
         Autopilot pilot(tow, field_);
         pilot.Fly({TakeoffLeg{300.0}, AltitudeLeg{1000.0, 700.0, std::nullopt, TurnSide::kShortest}});
@@ -69,7 +70,7 @@ TEST_F(AutopilotTest, AGliderOnTheRopeSlowsTheTakeOffAndTheClimb) {
 TEST_F(AutopilotTest, ALeftTurnBanksPositiveAndDecreasesTheHeading) {
     object_.position.altitude += 1000.0;
     object_.speed = 110.0;
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     tow.LiftOff();
     Autopilot pilot(tow, field_);
     pilot.Fly({TurnLeg{270.0, TurnSide::kLeft}});
@@ -86,7 +87,7 @@ TEST_F(AutopilotTest, LandsAndTaxisBackToTheThresholdAtRest) {
     object_.position = {0.0, -150.0, field_.Elevation() + 1500.0};
     object_.attitude = {0.0, DegreesToRadians(270.0), 0.0};
     object_.speed = 110.0;
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     tow.LiftOff();
     Autopilot pilot(tow, field_);
     pilot.Fly({LandLeg{"09"}, TaxiLeg{"09", 0.0}});
@@ -105,8 +106,66 @@ TEST_F(AutopilotTest, LandsAndTaxisBackToTheThresholdAtRest) {
     EXPECT_EQ(object_.position.altitude, field_.Elevation());
 }
 
+TEST_F(AutopilotTest, InACrosswindEveryLegMakesGoodItsTrackOverTheGround) {
+    // 25 kt from the east: without a correction a northbound track drifts
+    // about 18 degrees west.
+    const Wind easterly({90.0, 25.0, 0.0}, 1);
+    struct Case {
+        const char* what;
+        double startHeadingDegrees;
+        std::vector<AutopilotLeg> legs;
+        double seconds;
+    } cases[] = {
+        {"turn to north, then hold", 90.0, {TurnLeg{0.0, TurnSide::kLeft}, HoldLeg{0.0}}, 120.0},
+        {"climb heading north", 0.0, {AltitudeLeg{1600.0, 400.0, 0.0, TurnSide::kShortest}}, 60.0},
+        {"fly to a point due north", 0.0, {FlyToLeg{300.0, 0.0, std::nullopt, 700.0}}, 120.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimObject object = object_;
+        object.position = {0.0, 0.0, field_.Elevation() + 1000.0};
+        object.attitude = {0.0, DegreesToRadians(c.startHeadingDegrees), 0.0};
+        object.speed = 125.0;
+        TowAircraft tow(object, AircraftPerformance{}, ground_, easterly);
+        tow.LiftOff();
+        Autopilot pilot(tow, field_);
+        pilot.Fly(c.legs);
+        const double settle = c.seconds - 30.0;
+        for (double flown = 0.0; flown < settle; flown += kFrame) pilot.Step(kFrame);
+        const WorldPosition from = object.position;
+        for (double flown = 0.0; flown < 30.0; flown += kFrame) pilot.Step(kFrame);
+        ASSERT_FALSE(pilot.Idle());
+        const double track = RadiansToDegrees(HeadingDifference(0.0, BearingRadians(from, object.position)));
+        EXPECT_NEAR(track, 0.0, 0.5);
+        // Turned into the wind by the angle whose sine is wind speed over airspeed.
+        const double crab = RadiansToDegrees(std::asin(easterly.SpeedFeetPerSecond() / object.speed));
+        EXPECT_NEAR(RadiansToDegrees(HeadingDifference(0.0, object.attitude.heading)), crab, 0.5);
+        EXPECT_NEAR(RadiansToDegrees(HeadingDifference(0.0, tow.Track())), track, 0.1);
+    }
+}
+
+TEST_F(AutopilotTest, LandsOnTheCentrelineInACrosswind) {
+    const Wind southerly({180.0, 15.0, 5.0}, 7);
+    object_.position = {0.0, -150.0, field_.Elevation() + 1500.0};
+    object_.attitude = {0.0, DegreesToRadians(270.0), 0.0};
+    object_.speed = 110.0;
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, southerly);
+    tow.LiftOff();
+    Autopilot pilot(tow, field_);
+    pilot.Fly({LandLeg{"09"}});
+    std::optional<WorldPosition> touchdown;
+    for (double flown = 0.0; !pilot.Idle() && flown < 1800.0; flown += kFrame) {
+        pilot.Step(kFrame);
+        if (!touchdown && tow.Status() != 0) touchdown = object_.position;
+    }
+    ASSERT_TRUE(touchdown.has_value());
+    const RunwayEnd& end = *field_.FindEnd("09");
+    EXPECT_LT(std::abs(OffsetFromLine(end.threshold, DegreesToRadians(90.0), *touchdown).across), 30.0);
+    EXPECT_TRUE(field_.IsOnField(*touchdown));
+}
+
 TEST_F(AutopilotTest, UnknownRunwayEndsAreRefused) {
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     Autopilot pilot(tow, field_);
     EXPECT_THROW(pilot.Fly({LandLeg{"18"}}), std::invalid_argument);
 }

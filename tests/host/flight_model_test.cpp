@@ -33,6 +33,7 @@ protected:
     AirfieldDatabase database_;
     const Airfield& field_;
     Terrain ground_;
+    Wind calm_{WindSetup{}, 0};
     SimObject object_;
     FlightModel model_;
 };
@@ -40,13 +41,13 @@ protected:
 TEST_F(FlightModelTest, LiftsOffAtTheRotationSpeedOnlyWithTheStickBack) {
     const double rotate = AircraftPerformance{}.rotateSpeed;
     SimObject rolling = object_;
-    TowAircraft held(rolling, AircraftPerformance{}, ground_);
+    TowAircraft held(rolling, AircraftPerformance{}, ground_, calm_);
     Fly(held, {0.0, 0.0, 1.0, false}, 30.0);
     EXPECT_EQ(held.Status(), 1) << "stick centred: still rolling";
     EXPECT_GT(rolling.speed, rotate);
 
     SimObject object = object_;
-    TowAircraft tow(object, AircraftPerformance{}, ground_);
+    TowAircraft tow(object, AircraftPerformance{}, ground_, calm_);
     double rolled = 0.0;
     while (tow.Status() != 0 && rolled < 60.0) {
         model_.Step(tow, {0.5, 0.0, 1.0, false}, kFrame);
@@ -63,7 +64,7 @@ TEST_F(FlightModelTest, LiftsOffAtTheRotationSpeedOnlyWithTheStickBack) {
 TEST_F(FlightModelTest, HoldsAltitudeAndSpeedInLevelFlightAtCruisePower) {
     const double cruise = AircraftPerformance{}.cruiseSpeed;
     Airborne(1500.0, cruise);
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     const double altitude = object_.position.altitude;
     Fly(tow, {0.0, 0.0, model_.LevelThrottle(cruise), false}, 120.0);
     EXPECT_EQ(tow.Status(), 0);
@@ -83,7 +84,7 @@ TEST_F(FlightModelTest, TurnsAtTheCoordinatedRateForItsBank) {
         SimObject object = object_;
         object.position.altitude = field_.Elevation() + 2000.0;
         object.speed = speed;
-        TowAircraft tow(object, AircraftPerformance{}, ground_);
+        TowAircraft tow(object, AircraftPerformance{}, ground_, calm_);
         const FlightControls controls{0.0, c.roll, model_.LevelThrottle(speed), false};
         for (int frame = 0; frame < 600; ++frame) model_.Step(tow, controls, kFrame);
         EXPECT_NEAR(object.attitude.bank, c.bank, 1e-9) << "roll " << c.roll;
@@ -96,7 +97,7 @@ TEST_F(FlightModelTest, TurnsAtTheCoordinatedRateForItsBank) {
 
 TEST_F(FlightModelTest, StallsBelowTheStallSpeedAndRecoversWithTheNoseDown) {
     Airborne(3000.0, 90.0);
-    TowAircraft tow(object_, AircraftPerformance{}, ground_);
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     const FlightControls idleStickBack{1.0, 0.0, 0.0, false};
     double flown = 0.0;
     while (!model_.Stalled(tow) && flown < 60.0) {
@@ -120,7 +121,7 @@ TEST_F(FlightModelTest, TheBrakeMessageLengthensTheRollAndSlowsTheClimb) {
     double climbSpeed[2] = {};
     for (const int i : {0, 1}) {
         SimObject object = object_;
-        TowAircraft tow(object, AircraftPerformance{}, ground_);
+        TowAircraft tow(object, AircraftPerformance{}, ground_, calm_);
         tow.SetBrake(i == 0 ? 0.0 : 0.5);
         while (tow.Status() != 0 && rollSeconds[i] < 120.0) {
             model_.Step(tow, {0.6, 0.0, 1.0, false}, kFrame);
@@ -144,7 +145,7 @@ TEST_F(FlightModelTest, WheelBrakesStopTheRoll) {
     for (const bool brakes : {false, true}) {
         SimObject object = object_;
         object.speed = 60.0;
-        TowAircraft tow(object, AircraftPerformance{}, ground_);
+        TowAircraft tow(object, AircraftPerformance{}, ground_, calm_);
         while (tow.Status() != 2 && stopped[brakes] < 300.0) {
             model_.Step(tow, {0.0, 0.0, 0.0, brakes}, kFrame);
             stopped[brakes] += kFrame;

@@ -96,6 +96,39 @@ TEST_F(HostServicesTest, ModelObjectsComeFromPlainNamesInTheDataFolder) {
     EXPECT_TRUE(monitor_.Failure().has_value());
 }
 
+TEST(WindyWorldTest, AnObjectThePlugInPlacesStaysWhereItWasPutAndDriftsOnceLetGo) {
+    WorldSetup setup = ServicesWorld();
+    setup.wind = {270.0, 20.0, 0.0};  // the air moves east
+    World world(std::move(setup));
+    UiState ui;
+    Timeline timeline(nullptr, false);
+    ProtocolMonitor monitor(timeline, true);
+    HostServiceImpl services(world, ui, timeline, monitor, 7, 0x1234u);
+    HostRef* towed = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider1.boy", 7)) + 8);
+    HostRef* parked = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider2.boy", 7)) + 8);
+    services.ActivateSimObject(towed);
+    services.ActivateSimObject(parked);
+    const WorldPosition behindTheTow{1.0, 2.0, world.Ground().FieldElevation() + 800.0};
+    WorldPosition parkedAt{};
+    services.GetObjectPosition(parked, &parkedAt);
+    for (int frame = 0; frame < 120; ++frame) {
+        services.SetObjectPosition(towed, &behindTheTow);
+        world.Step();
+        WorldPosition position{};
+        services.GetObjectPosition(towed, &position);
+        ASSERT_EQ(position.second, behindTheTow.second) << "frame " << frame;
+    }
+    world.Step();  // not placed this frame: the air carries it
+    WorldPosition released{};
+    services.GetObjectPosition(towed, &released);
+    EXPECT_NEAR((released.second - behindTheTow.second) * kFeetPerArcSecond, 20.0 * kFeetPerSecondPerKnot / 60.0, 1e-9);
+    WorldPosition stillParked{};
+    services.GetObjectPosition(parked, &stillParked);
+    EXPECT_EQ(stillParked.second, parkedAt.second);
+    EXPECT_EQ(stillParked.first, parkedAt.first);
+    EXPECT_FALSE(monitor.Failure().has_value());
+}
+
 TEST_F(HostServicesTest, FindAirportNearHandsOutTheHostsRunwayList) {
     thermix::AirportRecord record{};
     std::int32_t extra = 0;

@@ -38,6 +38,12 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
          "bad.toml:2: autopilot leg: 'turn' must be \"left\", \"right\" or \"shortest\""},
         {"[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 0\nheight_ft = 10\n",
          "bad.toml:4: [[world.hill]]: 'radius_ft' must be greater than 0"},
+        {"[world]\nwind = { from_deg = 360, speed_kt = 10 }\n", "bad.toml:2: [world] wind: 'from_deg' must be less than 360"},
+        {"[world]\nwind = { from_deg = 90, speed_kt = -1 }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number of at least 0"},
+        {"[world]\nwind = { speed_kt = nan }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number of at least 0"},
+        {"[world]\nwind = { speed_kt = 30, gust_kt = 15 }\n", "bad.toml:2: [world] wind: 'gust_kt' must stay within 40 kt"},
+        {"[world]\nwind = { speed_kt = \"strong\" }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number"},
+        {"[world]\nwind = { from = 90 }\n", "bad.toml:2: [world] wind: unknown key 'from'"},
     };
     for (const BadScenario& c : cases) {
         SCOPED_TRACE(c.text);
@@ -48,6 +54,15 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
+    EXPECT_TRUE(ParseScenarioText("[world]\n", "calm.toml").wind.Calm());
+    const WindSetup wind =
+        ParseScenarioText("[world]\nwind = { from_deg = 220, speed_kt = 12, gust_kt = 8 }\n", "wind.toml").wind;
+    EXPECT_EQ(wind.fromDegrees, 220.0);
+    EXPECT_EQ(wind.speedKnots, 12.0);
+    EXPECT_EQ(wind.gustKnots, 8.0);
 }
 
 TEST(ScenarioParserTest, EveryProblemOfAFileIsListed) {

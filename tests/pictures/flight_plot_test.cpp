@@ -100,6 +100,19 @@ TEST(FlightPlot, AnSvgIsAVectorPageWithItsText) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
+TEST(FlightPlot, TheWindIsShownOnlyWhenThereIsWind) {
+    FlightRecord windy = testing::SyntheticFlight();
+    windy.wind = {220.0, 12.0, 8.0};
+    const std::filesystem::path calmPath = OutputPath("synthetic-calm.png");
+    const std::filesystem::path windyPath = OutputPath("synthetic-wind.png");
+    WriteFlightPlot(testing::SyntheticFlight(), calmPath);
+    WriteFlightPlot(windy, windyPath);
+    // The arrow and its text are ink on the map's top right, beside the
+    // north arrow.
+    const int rows = 92 + 120;
+    EXPECT_GT(Png(windyPath).CountNear(kInk, rows, 30), Png(calmPath).CountNear(kInk, rows, 30) + 150);
+}
+
 TEST(FlightPlot, WithoutAThresholdTheMapStillDrawsTheFlight) {
     const std::filesystem::path path = OutputPath("synthetic-no-threshold.png");
     WriteFlightPlot(testing::SyntheticFlight({.withThreshold = false}), path);

@@ -69,6 +69,17 @@ TEST(ReplayPage, CarriesTheFlightAsData) {
     EXPECT_EQ(data["notices"][0]["until"], 35.0);
 }
 
+TEST(ReplayPage, CarriesTheWindWhenThereIsOne) {
+    EXPECT_FALSE(DataOf(ReplayPageText(testing::SyntheticFlight())).contains("wind"));
+    FlightRecord windy = testing::SyntheticFlight();
+    windy.wind = {220.0, 12.0, 8.0};
+    const json wind = DataOf(ReplayPageText(windy))["wind"];
+    EXPECT_EQ(wind["fromDeg"], 220.0);
+    EXPECT_EQ(wind["speedKt"], 12.0);
+    EXPECT_EQ(wind["gustKt"], 8.0);
+    EXPECT_EQ(wind["text"], "Wind from 220\u00b0 at 12 kt, gusts to 20 kt");
+}
+
 TEST(ReplayPage, TextInTheDataCannotEndItsScriptElement) {
     const std::string page = ReplayPageText(testing::SyntheticFlight());
     EXPECT_EQ(page.find("</script><!--"), std::string::npos);
