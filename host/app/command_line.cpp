@@ -9,6 +9,13 @@
 #endif
 
 namespace simhost {
+namespace {
+
+// 9999-12-31 23:59:59 UTC.
+constexpr std::int64_t kLatestCalendarTime = 253402300799;
+constexpr int kMostTraceEvery = 1000000;
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     CLI::App app{
@@ -32,9 +39,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                    "default: the project's data/)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--calendar-time", line.calendarTime,
-                   "Pin the calendar time the plug-in sees (seconds since 1970), for a reproducible run");
+                   "Pin the calendar time the plug-in sees (seconds since 1970, up to the end of the year 9999), "
+                   "for a reproducible run")
+        ->check(CLI::Range(std::int64_t{0}, kLatestCalendarTime));
     app.add_option("--trace", line.trace, "Write every object's pose per frame to this CSV file");
-    app.add_option("--trace-every", line.traceEvery, "Trace only every N-th frame")->check(CLI::PositiveNumber);
+    app.add_option("--trace-every", line.traceEvery, "Trace only every N-th frame (1 to 1000000)")
+        ->check(CLI::Range(1, kMostTraceEvery));
     app.add_option("--plot", line.plot,
                    "Draw the flight to this PNG or SVG file: a map of every track with the runways and the "
                    "circuit points, the heights above the field over time, a legend")

@@ -7,6 +7,12 @@
 
 namespace simhost {
 
+std::string Range::Text() const {
+    const std::string numbers =
+        aboveLow ? fmt::format("more than {} and at most {}", low, high) : fmt::format("{} to {}", low, high);
+    return unit.empty() ? numbers : fmt::format("{} {}", numbers, unit);
+}
+
 void DocumentProblems::Add(const toml::node* at, const std::string& message) {
     AddAtLine(at != nullptr ? at->source().begin.line : 0, message);
 }
@@ -59,24 +65,34 @@ const toml::node* TableReader::At(std::string_view key) const { return table_.ge
 
 bool TableReader::Has(std::string_view key) const { return At(key) != nullptr; }
 
-std::optional<double> TableReader::Number(std::string_view key) {
+std::optional<double> TableReader::Number(std::string_view key, const Range& range) {
     const toml::node* node = At(key);
     if (node == nullptr) return std::nullopt;
     if (!node->is_number()) {
-        Problem(key, "must be a number");
+        Problem(key, "must be a number: " + range.Text());
         return std::nullopt;
     }
-    return node->value<double>();
+    const double value = *node->value<double>();
+    if (!range.Holds(value)) {
+        Problem(key, fmt::format("must be {} (not {})", range.Text(), value));
+        return std::nullopt;
+    }
+    return value;
 }
 
-std::optional<std::int64_t> TableReader::Integer(std::string_view key) {
+std::optional<std::int64_t> TableReader::Integer(std::string_view key, const Range& range) {
     const toml::node* node = At(key);
     if (node == nullptr) return std::nullopt;
     if (!node->is_integer()) {
-        Problem(key, "must be a whole number");
+        Problem(key, "must be a whole number: " + range.Text());
         return std::nullopt;
     }
-    return node->value<std::int64_t>();
+    const std::int64_t value = *node->value<std::int64_t>();
+    if (!range.Holds(static_cast<double>(value))) {
+        Problem(key, fmt::format("must be {} (not {})", range.Text(), value));
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<std::string> TableReader::String(std::string_view key) {

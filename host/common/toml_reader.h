@@ -42,14 +42,33 @@ private:
 toml::table ParseTomlFile(const std::string& path);
 toml::table ParseTomlText(std::string_view text, const std::string& sourceName);
 
-// Typed access to one table's keys; wrong types are recorded as problems.
+// The values a number may take: from `low` to `high`, both included unless
+// `aboveLow` leaves `low` out ("more than"); never nan or infinite.
+struct Range {
+    double low;
+    double high;
+    std::string_view unit = {};
+    bool aboveLow = false;
+
+    bool Holds(double value) const { return (aboveLow ? value > low : value >= low) && value <= high; }
+    // "1 to 1000 frames per second", "more than 0 and at most 10"
+    std::string Text() const;
+};
+
+// A range whose low end is left out: more than `low`, at most `high`.
+constexpr Range Above(double low, double high, std::string_view unit = {}) { return {low, high, unit, true}; }
+
+// Typed access to one table's keys; wrong types and numbers outside their
+// range are recorded as problems.
 class TableReader {
 public:
     TableReader(const toml::table& table, std::string context, DocumentProblems& problems);
 
     bool Has(std::string_view key) const;
-    std::optional<double> Number(std::string_view key);
-    std::optional<std::int64_t> Integer(std::string_view key);
+    // A number within `range` (a whole number is taken as well).
+    std::optional<double> Number(std::string_view key, const Range& range);
+    // A whole number within `range`.
+    std::optional<std::int64_t> Integer(std::string_view key, const Range& range);
     std::optional<std::string> String(std::string_view key);
     std::optional<bool> Boolean(std::string_view key);
     const toml::table* Table(std::string_view key);

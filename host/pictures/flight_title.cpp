@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "world/sim_clock.h"
@@ -26,8 +25,16 @@ std::string SimulatedTimeText(const FlightRecord& record) {
 
 std::string CalendarTimeText(const FlightRecord& record) {
     if (!record.calendarTime) return {};
+    // The date by whole days, so no step converts to a finer unit that a
+    // large time would overflow.
     const std::chrono::sys_seconds when{std::chrono::seconds{*record.calendarTime}};
-    return fmt::format("calendar time {} ({:%Y-%m-%d %H:%M:%S} UTC)", *record.calendarTime, when);
+    const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(when);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss time{when - day};
+    return fmt::format("calendar time {} ({:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC)", *record.calendarTime,
+                       static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                       static_cast<unsigned>(date.day()), time.hours().count(), time.minutes().count(),
+                       time.seconds().count());
 }
 
 std::string TitleText(const FlightRecord& record) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
+#include "world/file_ranges.h"
 #include "world/sim_clock.h"
 
 namespace simhost {
@@ -14,6 +15,14 @@ namespace {
 // The strongest wind a scenario may set: the tow aircraft climbs at about
 // 65 kt and must still make headway against it.
 constexpr double kStrongestWindKnots = 40.0;
+constexpr Range kFrameRate{1.0, 1000.0, "frames per second"};
+constexpr Range kTimeLimitSeconds = Above(0.0, 86400.0, "seconds");
+constexpr Range kAirportSearchMiles{0.0, 1000.0, "nautical miles"};
+constexpr std::size_t kMostHills = 1000;
+constexpr Range kHillRadiusFeet = Above(0.0, 500000.0, "ft");
+constexpr Range kHillHeightFeet{0.0, 30000.0, "ft"};
+constexpr Range kClimbRateFpm = Above(0.0, 20000.0, "ft/min");
+constexpr Range kGliderCount{0.0, 1000.0, "gliders"};
 
 class ScenarioReader {
 public:
@@ -34,7 +43,7 @@ private:
     std::optional<Step> ReadStep(const toml::table& table);
     std::optional<Condition> ReadCondition(TableReader& step);
     std::optional<Action> ReadAction(TableReader& step);
-    std::optional<double> ReadTime(TableReader& reader, std::string_view key);
+    std::optional<double> ReadTime(TableReader& reader, std::string_view key, const Range& range);
     TurnSide ReadSide(TableReader& reader);
     void Mention(const TableReader& reader, std::string_view key, const std::string& end);
 
@@ -65,13 +74,18 @@ void ScenarioReader::ReadHeader(TableReader& root) {
     scenario_.description = reader.String("description").value_or("");
 }
 
-std::optional<double> ScenarioReader::ReadTime(TableReader& reader, std::string_view key) {
+std::optional<double> ScenarioReader::ReadTime(TableReader& reader, std::string_view key, const Range& range) {
     if (!reader.Has(key)) return std::nullopt;
-    if (reader.Node().get(key)->is_number()) return reader.Number(key);
+    if (reader.Node().get(key)->is_number()) return reader.Number(key, range);
     const auto text = reader.String(key);
     if (!text) return std::nullopt;
     const auto seconds = ParseClockText(*text);
-    if (!seconds) reader.Problem(key, "must be a time such as \"14:05:00\" or a number of seconds");
+    if (!seconds) {
+        reader.Problem(key, "must be a time such as \"14:05:00\" or a number of seconds: " + range.Text());
+    } else if (!range.Holds(*seconds)) {
+        reader.Problem(key, fmt::format("must be {} (not {})", range.Text(), *text));
+        return std::nullopt;
+    }
     return seconds;
 }
 
@@ -81,21 +95,15 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     TableReader reader(*world, "[world]", problems_);
     reader.RejectUnknownKeys({"start_time", "frame_rate", "time_limit", "airfield", "airport_search_nm",
                               "end_when_gliders_stopped", "withheld_files", "hill", "wind"});
-    if (const auto start = ReadTime(reader, "start_time")) {
-        if (*start < 0.0 || *start >= kSecondsPerDay) reader.Problem("start_time", "must lie within the day");
+    if (const auto start = ReadTime(reader, "start_time", kRunSeconds)) {
+        if (*start >= kSecondsPerDay) reader.Problem("start_time", "must lie within the day, before 24:00:00");
         scenario_.startTimeOfDay = *start;
     }
-    if (const auto rate = reader.Integer("frame_rate")) {
-        if (*rate < 1 || *rate > 1000) reader.Problem("frame_rate", "must be 1 to 1000 frames per second");
-        scenario_.framesPerSecond = static_cast<int>(*rate);
-    }
-    if (const auto limit = ReadTime(reader, "time_limit")) {
-        if (*limit <= 0.0) reader.Problem("time_limit", "must be longer than 0 seconds");
-        scenario_.timeLimitSeconds = *limit;
-    }
+    if (const auto rate = reader.Integer("frame_rate", kFrameRate)) scenario_.framesPerSecond = static_cast<int>(*rate);
+    if (const auto limit = ReadTime(reader, "time_limit", kTimeLimitSeconds)) scenario_.timeLimitSeconds = *limit;
     scenario_.airfield = reader.String("airfield").value_or("");
     scenario_.airportSearchNauticalMiles =
-        reader.Number("airport_search_nm").value_or(scenario_.airportSearchNauticalMiles);
+        reader.Number("airport_search_nm", kAirportSearchMiles).value_or(scenario_.airportSearchNauticalMiles);
     scenario_.endWhenGlidersStopped = reader.Boolean("end_when_gliders_stopped").value_or(true);
     if (const toml::array* files = reader.Array("withheld_files")) {
         for (const toml::node& file : *files) {
@@ -108,6 +116,9 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     }
     ReadWind(reader);
     if (const toml::array* hills = reader.Array("hill")) {
+        if (hills->size() > kMostHills) {
+            reader.Problem("hill", fmt::format("holds {} hills; a scenario may have at most {}", hills->size(), kMostHills));
+        }
         for (const toml::node& node : *hills) {
             if (!node.is_table()) {
                 problems_.Add(&node, "[[world.hill]] must be a table");
@@ -116,10 +127,10 @@ void ScenarioReader::ReadWorld(TableReader& root) {
             TableReader hill(*node.as_table(), "[[world.hill]]", problems_);
             hill.RejectUnknownKeys({"north", "east", "radius_ft", "height_ft"});
             for (const char* key : {"north", "east", "radius_ft", "height_ft"}) hill.Require(key);
-            Hill entry{hill.Number("north").value_or(0.0), hill.Number("east").value_or(0.0),
-                       hill.Number("radius_ft").value_or(0.0), hill.Number("height_ft").value_or(0.0)};
-            if (hill.Has("radius_ft") && !(entry.radiusFeet > 0.0)) hill.Problem("radius_ft", "must be greater than 0");
-            scenario_.hills.push_back(entry);
+            scenario_.hills.push_back({hill.Number("north", kPlaneCoordinate).value_or(0.0),
+                                       hill.Number("east", kPlaneCoordinate).value_or(0.0),
+                                       hill.Number("radius_ft", kHillRadiusFeet).value_or(0.0),
+                                       hill.Number("height_ft", kHillHeightFeet).value_or(0.0)});
         }
     }
 }
@@ -130,16 +141,16 @@ void ScenarioReader::ReadWind(TableReader& world) {
     TableReader reader(*table, "[world] wind", problems_);
     reader.RejectUnknownKeys({"from_deg", "speed_kt", "gust_kt"});
     WindSetup& wind = scenario_.wind;
-    const std::pair<const char*, double*> fields[] = {
-        {"from_deg", &wind.fromDegrees}, {"speed_kt", &wind.speedKnots}, {"gust_kt", &wind.gustKnots}};
-    for (const auto& [key, field] : fields) {
-        const auto value = reader.Number(key);
-        if (!value) continue;
-        if (!std::isfinite(*value) || *value < 0.0) {
-            reader.Problem(key, "must be a number of at least 0");
-            continue;
-        }
-        *field = *value;
+    const Range windKnots{0.0, kStrongestWindKnots, "kt"};
+    const struct {
+        const char* key;
+        double* field;
+        Range range;
+    } fields[] = {{"from_deg", &wind.fromDegrees, kHeadingDegrees},
+                  {"speed_kt", &wind.speedKnots, windKnots},
+                  {"gust_kt", &wind.gustKnots, windKnots}};
+    for (const auto& [key, field, range] : fields) {
+        if (const auto value = reader.Number(key, range)) *field = *value;
     }
     if (wind.fromDegrees >= 360.0) reader.Problem("from_deg", "must be less than 360");
     if (wind.speedKnots + wind.gustKnots > kStrongestWindKnots) {
@@ -156,13 +167,10 @@ void ScenarioReader::ReadAircraft(TableReader& root) {
     TableReader reader(*aircraft, "[aircraft]", problems_);
     reader.RejectUnknownKeys({"type", "size_factor", "start", "start_along_ft", "performance"});
     scenario_.aircraftType = reader.String("type").value_or(scenario_.aircraftType);
-    if (const auto size = reader.Number("size_factor")) {
-        if (*size < 0.0) reader.Problem("size_factor", "must not be negative");
-        scenario_.sizeFactor = static_cast<float>(*size);
-    }
+    if (const auto size = reader.Number("size_factor", kSizeFactor)) scenario_.sizeFactor = static_cast<float>(*size);
     scenario_.startRunwayEnd = reader.String("start").value_or("");
     if (!scenario_.startRunwayEnd.empty()) Mention(reader, "start", scenario_.startRunwayEnd);
-    scenario_.startAlongFeet = reader.Number("start_along_ft").value_or(0.0);
+    scenario_.startAlongFeet = reader.Number("start_along_ft", kDistanceAlongRunwayFeet).value_or(0.0);
     ReadPerformance(reader);
 }
 
@@ -171,24 +179,35 @@ void ScenarioReader::ReadPerformance(TableReader& aircraft) {
     if (table == nullptr) return;
     TableReader reader(*table, "[aircraft.performance]", problems_);
     AircraftPerformance& p = scenario_.performance;
-    const std::pair<const char*, double*> fields[] = {
-        {"rotate_speed_fts", &p.rotateSpeed},         {"climb_speed_fts", &p.climbSpeed},
-        {"cruise_speed_fts", &p.cruiseSpeed},         {"approach_speed_fts", &p.approachSpeed},
-        {"touchdown_speed_fts", &p.touchdownSpeed},   {"taxi_speed_fts", &p.taxiSpeed},
-        {"ground_acceleration", &p.groundAcceleration}, {"air_acceleration", &p.airAcceleration},
-        {"braking", &p.brakingDeceleration},          {"climb_rate_fpm", &p.climbRateFpm},
-        {"descent_rate_fpm", &p.descentRateFpm},      {"turn_rate_dps", &p.turnRateDegreesPerSecond},
-        {"ground_turn_rate_dps", &p.groundTurnRateDegreesPerSecond}, {"loss_per_brake_unit", &p.lossPerBrakeUnit}};
+    constexpr Range kSpeed = Above(0.0, 1000.0, "ft/s");
+    constexpr Range kAcceleration = Above(0.0, 100.0, "ft/s per second");
+    constexpr Range kTurnRate = Above(0.0, 90.0, "degrees per second");
+    const struct {
+        const char* name;
+        double* field;
+        Range range;
+    } fields[] = {
+        {"rotate_speed_fts", &p.rotateSpeed, kSpeed},
+        {"climb_speed_fts", &p.climbSpeed, kSpeed},
+        {"cruise_speed_fts", &p.cruiseSpeed, kSpeed},
+        {"approach_speed_fts", &p.approachSpeed, kSpeed},
+        {"touchdown_speed_fts", &p.touchdownSpeed, kSpeed},
+        {"taxi_speed_fts", &p.taxiSpeed, kSpeed},
+        {"ground_acceleration", &p.groundAcceleration, kAcceleration},
+        {"air_acceleration", &p.airAcceleration, kAcceleration},
+        {"braking", &p.brakingDeceleration, kAcceleration},
+        {"climb_rate_fpm", &p.climbRateFpm, kClimbRateFpm},
+        {"descent_rate_fpm", &p.descentRateFpm, kClimbRateFpm},
+        {"turn_rate_dps", &p.turnRateDegreesPerSecond, kTurnRate},
+        {"ground_turn_rate_dps", &p.groundTurnRateDegreesPerSecond, kTurnRate},
+        // The share of climb and acceleration one unit of brake takes away.
+        {"loss_per_brake_unit", &p.lossPerBrakeUnit, Range{0.0, 1.0}}};
     for (const auto& [key, node] : *table) {
         bool known = false;
-        for (const auto& [name, field] : fields) {
+        for (const auto& [name, field, range] : fields) {
             if (key.str() != name) continue;
             known = true;
-            const auto value = reader.Number(name);
-            if (value && !(*value > 0.0) && key.str() != "loss_per_brake_unit") {
-                reader.Problem(name, "must be greater than 0");
-            }
-            if (value) *field = *value;
+            if (const auto value = reader.Number(name, range)) *field = *value;
         }
         if (!known) problems_.Add(&node, fmt::format("[aircraft.performance]: unknown key '{}'", key.str()));
     }
@@ -214,32 +233,33 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
     const std::string kind = reader.String("leg").value_or("");
     if (kind == "hold") {
         reader.RejectUnknownKeys({"leg", "seconds"});
-        return HoldLeg{reader.Number("seconds").value_or(0.0)};
+        return HoldLeg{reader.Number("seconds", kRunSeconds).value_or(0.0)};
     }
     if (kind == "takeoff") {
         reader.RejectUnknownKeys({"leg", "height_ft"});
-        return TakeoffLeg{reader.Number("height_ft").value_or(TakeoffLeg{}.heightFeet)};
+        return TakeoffLeg{reader.Number("height_ft", kHeightAboveFieldFeet).value_or(TakeoffLeg{}.heightFeet)};
     }
     if (kind == "climb" || kind == "descend") {
         reader.RejectUnknownKeys({"leg", "height_ft", "rate_fpm", "heading_deg", "turn"});
         reader.Require("height_ft");
         reader.Require("rate_fpm");
-        AltitudeLeg leg{reader.Number("height_ft").value_or(0.0), reader.Number("rate_fpm").value_or(1.0),
-                        reader.Number("heading_deg"), ReadSide(reader)};
-        if (!(leg.rateFpm > 0.0)) reader.Problem("rate_fpm", "must be greater than 0");
-        return leg;
+        return AltitudeLeg{reader.Number("height_ft", kHeightAboveFieldFeet).value_or(0.0),
+                           reader.Number("rate_fpm", kClimbRateFpm).value_or(1.0),
+                           reader.Number("heading_deg", kHeadingDegrees), ReadSide(reader)};
     }
     if (kind == "turn") {
         reader.RejectUnknownKeys({"leg", "heading_deg", "turn"});
         reader.Require("heading_deg");
-        return TurnLeg{reader.Number("heading_deg").value_or(0.0), ReadSide(reader)};
+        return TurnLeg{reader.Number("heading_deg", kHeadingDegrees).value_or(0.0), ReadSide(reader)};
     }
     if (kind == "fly_to") {
         reader.RejectUnknownKeys({"leg", "north", "east", "height_ft", "rate_fpm"});
         reader.Require("north");
         reader.Require("east");
-        return FlyToLeg{reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0),
-                        reader.Number("height_ft"), reader.Number("rate_fpm").value_or(FlyToLeg{}.rateFpm)};
+        return FlyToLeg{reader.Number("north", kPlaneCoordinate).value_or(0.0),
+                        reader.Number("east", kPlaneCoordinate).value_or(0.0),
+                        reader.Number("height_ft", kHeightAboveFieldFeet),
+                        reader.Number("rate_fpm", kClimbRateFpm).value_or(FlyToLeg{}.rateFpm)};
     }
     if (kind == "land" || kind == "taxi") {
         reader.RejectUnknownKeys(kind == "land" ? std::initializer_list<std::string_view>{"leg", "runway"}
@@ -248,7 +268,7 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
         const std::string end = reader.String("runway").value_or("");
         Mention(reader, "runway", end);
         if (kind == "land") return LandLeg{end};
-        return TaxiLeg{end, reader.Number("along_ft").value_or(0.0)};
+        return TaxiLeg{end, reader.Number("along_ft", kDistanceAlongRunwayFeet).value_or(0.0)};
     }
     if (!kind.empty()) {
         reader.Problem("leg", "must be one of hold, takeoff, climb, descend, turn, fly_to, land, taxi");
@@ -285,15 +305,15 @@ std::optional<Condition> ScenarioReader::ReadCondition(TableReader& step) {
         problems_.Add(when, "step 'when' must hold exactly one condition");
         return std::nullopt;
     }
-    if (const auto height = reader.Number("tow_height_ft")) return TowHeightCondition{*height};
+    if (const auto height = reader.Number("tow_height_ft", kHeightAboveFieldFeet)) return TowHeightCondition{*height};
     if (const auto state = reader.String("autopilot")) {
         if (*state != "idle") reader.Problem("autopilot", "can only wait for \"idle\"");
         return AutopilotIdleCondition{};
     }
-    if (const auto released = reader.Integer("gliders_released")) {
+    if (const auto released = reader.Integer("gliders_released", kGliderCount)) {
         return GlidersReleasedCondition{static_cast<int>(*released)};
     }
-    if (const auto stopped = reader.Integer("gliders_stopped")) {
+    if (const auto stopped = reader.Integer("gliders_stopped", kGliderCount)) {
         return GlidersStoppedCondition{static_cast<int>(*stopped)};
     }
     return std::nullopt;
@@ -350,9 +370,8 @@ std::optional<Step> ScenarioReader::ReadStep(const toml::table& table) {
                               "reset_messages", "autopilot", "window", "popup"});
     Step step;
     step.line = table.source().begin.line;
-    step.at = ReadTime(reader, "at");
-    step.after = ReadTime(reader, "after").value_or(0.0);
-    if (step.after < 0.0) reader.Problem("after", "must not be negative");
+    step.at = ReadTime(reader, "at", kRunSeconds);
+    step.after = ReadTime(reader, "after", kRunSeconds).value_or(0.0);
     if (step.at && reader.Has("when")) reader.Problem("at", "cannot be combined with 'when'");
     step.when = ReadCondition(reader);
     auto action = ReadAction(reader);
@@ -383,7 +402,10 @@ std::optional<double> ParseClockText(std::string_view text) {
         const std::string_view part = text.substr(0, colon);
         double value = 0.0;
         const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0.0) return std::nullopt;
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value) ||
+            value < 0.0) {
+            return std::nullopt;
+        }
         if (parts > 0 && value >= 60.0) return std::nullopt;
         total = total * 60.0 + value;
         if (++parts > 3) return std::nullopt;

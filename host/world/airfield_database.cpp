@@ -5,9 +5,13 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
+#include "world/file_ranges.h"
 
 namespace simhost {
 namespace {
+
+constexpr Range kRunwayKind{0.0, 99.0};
+constexpr Range kStripHalfWidthFeet = Above(0.0, 5000.0, "ft");
 
 RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation,
                   DocumentProblems& problems) {
@@ -16,8 +20,9 @@ RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double e
     for (const char* key : {"end", "heading_deg", "north", "east"}) reader.Require(key);
     RunwayEnd end;
     end.name = reader.String("end").value_or("");
-    end.headingDegrees = reader.Number("heading_deg").value_or(0.0);
-    end.threshold = {reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0), elevation};
+    end.headingDegrees = reader.Number("heading_deg", kHeadingDegrees).value_or(0.0);
+    end.threshold = {reader.Number("north", kPlaneCoordinate).value_or(0.0),
+                     reader.Number("east", kPlaneCoordinate).value_or(0.0), elevation};
     return end;
 }
 
@@ -28,7 +33,7 @@ Runway ReadRunway(const toml::table& table, const std::string& context, double e
     for (const char* key : {"name", "kind", "first", "second"}) reader.Require(key);
     Runway runway;
     runway.name = reader.String("name").value_or("");
-    runway.kindCode = static_cast<std::int32_t>(reader.Integer("kind").value_or(0));
+    runway.kindCode = static_cast<std::int32_t>(reader.Integer("kind", kRunwayKind).value_or(0));
     if (const toml::table* first = reader.Table("first")) {
         runway.first = ReadEnd(*first, context + ".first", elevation, problems);
     }
@@ -46,11 +51,14 @@ Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
     Airfield airfield;
     airfield.ident = reader.String("ident").value_or("");
     airfield.name = reader.String("name").value_or(airfield.ident);
-    airfield.reference = {reader.Number("north").value_or(0.0), reader.Number("east").value_or(0.0),
-                          reader.Number("elevation_ft").value_or(0.0)};
-    airfield.aimDistanceFeet = reader.Number("aim_ft").value_or(airfield.aimDistanceFeet);
-    airfield.stripHalfWidthFeet = reader.Number("strip_half_width_ft").value_or(airfield.stripHalfWidthFeet);
-    airfield.stripOverrunFeet = reader.Number("strip_overrun_ft").value_or(airfield.stripOverrunFeet);
+    airfield.reference = {reader.Number("north", kPlaneCoordinate).value_or(0.0),
+                          reader.Number("east", kPlaneCoordinate).value_or(0.0),
+                          reader.Number("elevation_ft", kElevationFeet).value_or(0.0)};
+    airfield.aimDistanceFeet = reader.Number("aim_ft", kDistanceAlongRunwayFeet).value_or(airfield.aimDistanceFeet);
+    airfield.stripHalfWidthFeet =
+        reader.Number("strip_half_width_ft", kStripHalfWidthFeet).value_or(airfield.stripHalfWidthFeet);
+    airfield.stripOverrunFeet =
+        reader.Number("strip_overrun_ft", kDistanceAlongRunwayFeet).value_or(airfield.stripOverrunFeet);
     if (const toml::array* runways = reader.Array("runway")) {
         for (const toml::node& node : *runways) {
             if (!node.is_table()) {

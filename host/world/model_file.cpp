@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/toml_reader.h"
+#include "world/file_ranges.h"
 
 namespace simhost {
 
@@ -25,9 +26,7 @@ ObjectModel LoadObjectModel(const std::string& path) {
     if (format != kModelFormat) reader.Problem("format", std::string("must be \"") + kModelFormat + "\"");
     model.typeName = reader.String("type").value_or("");
     if (model.typeName.empty() && reader.Has("type")) reader.Problem("type", "must not be empty");
-    const double size = reader.Number("size_factor").value_or(1.0);
-    if (!(size > 0.0)) reader.Problem("size_factor", "must be greater than 0");
-    model.sizeFactor = static_cast<float>(size);
+    model.sizeFactor = static_cast<float>(reader.Number("size_factor", kSizeFactor).value_or(1.0));
     model.colour = reader.String("colour").value_or("#000000");
     if (!IsColourText(model.colour)) reader.Problem("colour", "must be \"#rrggbb\"");
     problems.ThrowIfAny();

@@ -91,6 +91,18 @@ TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
          "first = { end = \"01\", heading_deg = 10, north = 0 }\nsecond = { end = \"19\", heading_deg = 190, north = 1, east = 0 }\n",
          "db.toml:9: airfield.runway.first: missing 'east'"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = nan\n",
+         "db.toml:5: airfield: 'elevation_ft' must be -1500 to 30000 ft (not nan)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 1e300\neast = 0\nelevation_ft = 1\n",
+         "db.toml:3: airfield: 'north' must be -100000 to 100000 arc-seconds (not 1e+300)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nstrip_half_width_ft = -inf\n",
+         "db.toml:6: airfield: 'strip_half_width_ft' must be more than 0 and at most 5000 ft (not -inf)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\n"
+         "kind = 4294967300\nfirst = { end = \"01\", heading_deg = nan, north = 0, east = 0 }\n"
+         "second = { end = \"19\", heading_deg = 190, north = inf, east = 0 }\n",
+         "db.toml:8: airfield.runway: 'kind' must be 0 to 99 (not 4294967300)\n"
+         "db.toml:9: airfield.runway.first: 'heading_deg' must be 0 to 360 degrees (not nan)\n"
+         "db.toml:10: airfield.runway.second: 'north' must be -100000 to 100000 arc-seconds (not inf)"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

@@ -62,7 +62,9 @@ protected:
 TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 0.1\ncolour = \"red\"\n", ":4: model: 'colour' must be \"#rrggbb\""},
-        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = -1\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be greater than 0"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = -1\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not -1)"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = nan\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not nan)"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = inf\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not inf)"},
         {"format = \"simhost-model 2\"\ntype = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":1: model: 'format' must be"},
         {"type = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", "model: missing 'format'"},
         {"type = [\n", ":"},

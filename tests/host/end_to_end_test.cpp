@@ -218,6 +218,11 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"--no-such-option"}, 2, "no-such-option"},
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
         {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write /nonexistent/trace.csv"},
+        {{"--calendar-time", "67768036191676800", "--plot", ::testing::TempDir() + "p.svg"}, 2,
+         "--calendar-time: Value 67768036191676800 not in range 0 to 253402300799"},
+        {{"--calendar-time", "-1"}, 2, "--calendar-time: Value -1 not in range 0 to 253402300799"},
+        {{"--trace-every", "0"}, 2, "--trace-every: Value 0 not in range 1 to 1000000"},
+        {{"--trace-every", "4294967297"}, 2, "--trace-every: Value 4294967297 not in range 1 to 1000000"},
         {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
         {"[world\n", "bad.toml:1:"},
         {"[world]\nstart_time = \"14:00\"\nframe_rat = 60\n", "bad.toml:3: [world]: unknown key 'frame_rat'"},
         {"[world]\nframe_rate = 0\n", "bad.toml:2: [world]: 'frame_rate' must be 1 to 1000 frames per second"},
-        {"[world]\nstart_time = \"25:00:00\"\n", "bad.toml:2: [world]: 'start_time' must lie within the day"},
+        {"[world]\nstart_time = \"24:00:00\"\n", "bad.toml:2: [world]: 'start_time' must lie within the day"},
         {"[world]\ntime_limit = \"soon\"\n", "bad.toml:2: [world]: 'time_limit' must be a time"},
         {"[aircraft]\nsize_factor = \"big\"\n", "bad.toml:2: [aircraft]: 'size_factor' must be a number"},
         {"[[step]]\nat = 1\nkey = \"G\"\nmenu = \"Plugins > Gliders\"\n", "bad.toml:1: a step needs exactly one action"},
@@ -37,10 +37,10 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
         {"[programs]\ntow = [ { leg = \"turn\", heading_deg = 90, turn = \"up\" } ]\n",
          "bad.toml:2: autopilot leg: 'turn' must be \"left\", \"right\" or \"shortest\""},
         {"[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 0\nheight_ft = 10\n",
-         "bad.toml:4: [[world.hill]]: 'radius_ft' must be greater than 0"},
+         "bad.toml:4: [[world.hill]]: 'radius_ft' must be more than 0 and at most 500000 ft (not 0)"},
         {"[world]\nwind = { from_deg = 360, speed_kt = 10 }\n", "bad.toml:2: [world] wind: 'from_deg' must be less than 360"},
-        {"[world]\nwind = { from_deg = 90, speed_kt = -1 }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number of at least 0"},
-        {"[world]\nwind = { speed_kt = nan }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number of at least 0"},
+        {"[world]\nwind = { from_deg = 90, speed_kt = -1 }\n", "bad.toml:2: [world] wind: 'speed_kt' must be 0 to 40 kt (not -1)"},
+        {"[world]\nwind = { speed_kt = nan }\n", "bad.toml:2: [world] wind: 'speed_kt' must be 0 to 40 kt (not nan)"},
         {"[world]\nwind = { speed_kt = 30, gust_kt = 15 }\n", "bad.toml:2: [world] wind: 'gust_kt' must stay within 40 kt"},
         {"[world]\nwind = { speed_kt = \"strong\" }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number"},
         {"[world]\nwind = { from = 90 }\n", "bad.toml:2: [world] wind: unknown key 'from'"},
@@ -63,6 +63,74 @@ TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
     EXPECT_EQ(wind.fromDegrees, 220.0);
     EXPECT_EQ(wind.speedKnots, 12.0);
     EXPECT_EQ(wind.gustKnots, 8.0);
+}
+
+// Every number is finite and within its range, whole numbers without
+// wrapping; the refusal names the line and what is allowed.
+TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
+    const BadScenario cases[] = {
+        {"[world]\ntime_limit = nan\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not nan)"},
+        {"[world]\ntime_limit = inf\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not inf)"},
+        {"[world]\ntime_limit = \"inf\"\n", "bad.toml:2: [world]: 'time_limit' must be a time such as"},
+        {"[world]\ntime_limit = \"30:00:00\"\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not 30:00:00)"},
+        {"[world]\nstart_time = nan\n", "bad.toml:2: [world]: 'start_time' must be 0 to 86400 seconds (not nan)"},
+        {"[world]\nstart_time = \"nan\"\n", "bad.toml:2: [world]: 'start_time' must be a time such as"},
+        {"[world]\nstart_time = \"14:nan:00\"\n", "bad.toml:2: [world]: 'start_time' must be a time such as"},
+        {"[world]\nstart_time = -1\n", "bad.toml:2: [world]: 'start_time' must be 0 to 86400 seconds (not -1)"},
+        {"[world]\nframe_rate = 4294967357\n", "bad.toml:2: [world]: 'frame_rate' must be 1 to 1000 frames per second (not 4294967357)"},
+        {"[world]\nairport_search_nm = nan\n", "bad.toml:2: [world]: 'airport_search_nm' must be 0 to 1000 nautical miles (not nan)"},
+        {"[world]\nairport_search_nm = -5\n", "bad.toml:2: [world]: 'airport_search_nm' must be 0 to 1000 nautical miles (not -5)"},
+        {"[aircraft]\nsize_factor = nan\n", "bad.toml:2: [aircraft]: 'size_factor' must be more than 0 and at most 10 (not nan)"},
+        {"[aircraft]\nsize_factor = 1e300\n", "bad.toml:2: [aircraft]: 'size_factor' must be more than 0 and at most 10 (not 1e+300)"},
+        {"[aircraft]\nstart_along_ft = -100\n", "bad.toml:2: [aircraft]: 'start_along_ft' must be 0 to 20000 ft (not -100)"},
+        {"[aircraft]\nstart_along_ft = inf\n", "bad.toml:2: [aircraft]: 'start_along_ft' must be 0 to 20000 ft (not inf)"},
+        {"[aircraft.performance]\nloss_per_brake_unit = nan\n", "bad.toml:2: [aircraft.performance]: 'loss_per_brake_unit' must be 0 to 1 (not nan)"},
+        {"[aircraft.performance]\nloss_per_brake_unit = -0.5\n", "bad.toml:2: [aircraft.performance]: 'loss_per_brake_unit' must be 0 to 1 (not -0.5)"},
+        {"[aircraft.performance]\nclimb_rate_fpm = inf\n", "bad.toml:2: [aircraft.performance]: 'climb_rate_fpm' must be more than 0 and at most 20000 ft/min (not inf)"},
+        {"[aircraft.performance]\ncruise_speed_fts = 0\n", "bad.toml:2: [aircraft.performance]: 'cruise_speed_fts' must be more than 0 and at most 1000 ft/s (not 0)"},
+        {"[[world.hill]]\nnorth = nan\neast = 0\nradius_ft = 100\nheight_ft = 10\n", "bad.toml:2: [[world.hill]]: 'north' must be -100000 to 100000 arc-seconds (not nan)"},
+        {"[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = inf\nheight_ft = 10\n", "bad.toml:4: [[world.hill]]: 'radius_ft' must be more than 0 and at most 500000 ft (not inf)"},
+        {"[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 100\nheight_ft = -10\n", "bad.toml:5: [[world.hill]]: 'height_ft' must be 0 to 30000 ft (not -10)"},
+        {"[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 100\nheight_ft = 1e300\n", "bad.toml:5: [[world.hill]]: 'height_ft' must be 0 to 30000 ft (not 1e+300)"},
+        {"[[step]]\nafter = nan\nkey = \"G\"\n", "bad.toml:2: [[step]]: 'after' must be 0 to 86400 seconds (not nan)"},
+        {"[[step]]\nafter = -1\nkey = \"G\"\n", "bad.toml:2: [[step]]: 'after' must be 0 to 86400 seconds (not -1)"},
+        {"[[step]]\nat = inf\nkey = \"G\"\n", "bad.toml:2: [[step]]: 'at' must be 0 to 86400 seconds (not inf)"},
+        {"[[step]]\nwhen = { gliders_released = 4294967297 }\nkey = \"G\"\n",
+         "bad.toml:2: step 'when': 'gliders_released' must be 0 to 1000 gliders (not 4294967297)"},
+        {"[[step]]\nwhen = { gliders_stopped = -1 }\nkey = \"G\"\n", "bad.toml:2: step 'when': 'gliders_stopped' must be 0 to 1000 gliders (not -1)"},
+        {"[[step]]\nwhen = { tow_height_ft = nan }\nkey = \"G\"\n", "bad.toml:2: step 'when': 'tow_height_ft' must be 0 to 30000 ft above the field (not nan)"},
+        {"[programs]\ntow = [ { leg = \"turn\", heading_deg = nan } ]\n", "bad.toml:2: autopilot leg: 'heading_deg' must be 0 to 360 degrees (not nan)"},
+        {"[programs]\ntow = [ { leg = \"climb\", height_ft = 100, rate_fpm = 500, heading_deg = 1e300 } ]\n",
+         "bad.toml:2: autopilot leg: 'heading_deg' must be 0 to 360 degrees (not 1e+300)"},
+        {"[programs]\ntow = [ { leg = \"climb\", height_ft = nan, rate_fpm = 500 } ]\n", "bad.toml:2: autopilot leg: 'height_ft' must be 0 to 30000 ft above the field (not nan)"},
+        {"[programs]\ntow = [ { leg = \"hold\", seconds = -inf } ]\n", "bad.toml:2: autopilot leg: 'seconds' must be 0 to 86400 seconds (not -inf)"},
+        {"[programs]\ntow = [ { leg = \"fly_to\", north = 0, east = inf } ]\n", "bad.toml:2: autopilot leg: 'east' must be -100000 to 100000 arc-seconds (not inf)"},
+        {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", along_ft = nan } ]\n", "bad.toml:2: autopilot leg: 'along_ft' must be 0 to 20000 ft (not nan)"},
+    };
+    for (const BadScenario& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseScenarioText(c.text, "bad.toml");
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ScenarioParserTest, TheNumberOfHillsIsBounded) {
+    std::string hills;
+    for (int i = 0; i < 1001; ++i) hills += "[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 100\nheight_ft = 10\n";
+    try {
+        ParseScenarioText(hills, "bad.toml");
+        FAIL() << "accepted";
+    } catch (const DocumentError& error) {
+        EXPECT_NE(std::string(error.what()).find("[world]: 'hill' holds 1001 hills; a scenario may have at most 1000"),
+                  std::string::npos)
+            << error.what();
+    }
+    hills.resize(hills.size() / 1001 * 1000);
+    EXPECT_EQ(ParseScenarioText(hills, "good.toml").hills.size(), 1000u);
 }
 
 TEST(ScenarioParserTest, EveryProblemOfAFileIsListed) {

@@ -1,5 +1,6 @@
 // The replay page: the template with the flight's data in place, readable
 // back, safe inside its script element and needing nothing from outside.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pictures/flight_plot.h"
+#include "pictures/flight_title.h"
 #include "pictures/replay_page.h"
 #include "synthetic_flight.h"
 
@@ -29,6 +31,19 @@ json DataOf(const std::string& page) {
     const std::size_t from = start + kDataStart.size();
     const std::size_t end = page.find("</script>", from);
     return json::parse(page.substr(from, end - from));
+}
+
+TEST(ReplayPage, TheCalendarTimeIsShownAsADateUpToTheLastOne) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "calendar time 0 (1970-01-01 00:00:00 UTC)"},
+        {9300000000, "calendar time 9300000000 (2264-09-14 21:20:00 UTC)"},
+        {253402300799, "calendar time 253402300799 (9999-12-31 23:59:59 UTC)"},
+    };
+    for (const auto& [seconds, text] : cases) {
+        FlightRecord record;
+        record.calendarTime = seconds;
+        EXPECT_EQ(CalendarTimeText(record), text);
+    }
 }
 
 TEST(ReplayPage, CarriesTheFlightAsData) {
