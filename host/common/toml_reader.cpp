@@ -1,6 +1,8 @@
 #include "common/toml_reader.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -43,6 +45,16 @@ DocumentError SyntaxError(const toml::parse_error& error, const std::string& sou
 }  // namespace
 
 toml::table ParseTomlFile(const std::string& path) {
+    // A pipe or a device would block or never end; an empty file is no
+    // document at all.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw DocumentError(fmt::format("{}: not a regular file", path));
+    }
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error) {
+        throw DocumentError(fmt::format("{}: the file is empty", path));
+    }
     try {
         return toml::parse_file(path);
     } catch (const toml::parse_error& error) {

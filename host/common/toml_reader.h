@@ -38,7 +38,8 @@ private:
     std::vector<std::string> messages_;
 };
 
-// Parses a file or a text; a syntax error throws DocumentError.
+// Parses a file or a text; a syntax error, a file that is not a regular
+// one (a pipe, a device) or an empty file throws DocumentError.
 toml::table ParseTomlFile(const std::string& path);
 toml::table ParseTomlText(std::string_view text, const std::string& sourceName);
 

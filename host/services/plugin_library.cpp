@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "services/library_image_check.h"
+
 namespace simhost {
 namespace {
 
@@ -19,10 +21,16 @@ Entry Resolve(void* handle, const char* name, const std::filesystem::path& path)
 
 }  // namespace
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& path) {
+std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& named) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw PluginLoadError(fmt::format("plug-in library {} not found", path.string()));
+    if (!std::filesystem::is_regular_file(named, error)) {
+        throw PluginLoadError(fmt::format("plug-in library {} not found", named.string()));
+    }
+    // An absolute path: a bare name would send the dynamic loader searching
+    // its own folders instead of loading the file checked here.
+    const std::filesystem::path path = std::filesystem::absolute(named).lexically_normal();
+    if (const auto problem = LibraryImageProblem(path)) {
+        throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), *problem));
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

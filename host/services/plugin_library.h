@@ -26,8 +26,9 @@ struct PluginEntries {
 
 class PluginLibrary {
 public:
-    // Opens the library, resolves the exports by their plain names and
-    // checks the SDK version; throws PluginLoadError.
+    // Opens the library at the absolute form of `path`, after a look at
+    // its file (see LibraryImageProblem), resolves the exports by their
+    // plain names and checks the SDK version; throws PluginLoadError.
     static std::unique_ptr<PluginLibrary> Open(const std::filesystem::path& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;

@@ -27,6 +27,14 @@ std::filesystem::path DataDirectory::Resolve(std::string_view name) const {
     if (withheld_.count(std::string(name)) != 0 || !std::filesystem::is_regular_file(path)) {
         throw std::runtime_error(fmt::format("{} not found", path.string()));
     }
+    // A link may point elsewhere in the folder, but not out of it.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    const std::filesystem::path folder = std::filesystem::canonical(root_, error);
+    if (error || target.parent_path() != folder) {
+        throw std::invalid_argument(
+            fmt::format("file name \"{}\" refused: it leads out of the folder {}", name, root_.string()));
+    }
     return path;
 }
 

@@ -23,8 +23,9 @@ public:
     explicit DataDirectory(std::filesystem::path root, std::set<std::string> withheld = {});
 
     // The path of a plain file name inside the folder. Throws
-    // std::invalid_argument for a refused name and std::runtime_error for a
-    // file that is not there (or is withheld by the scenario).
+    // std::invalid_argument for a refused name or a link that leads out of
+    // the folder, and std::runtime_error for a file that is not there (or
+    // is withheld by the scenario).
     std::filesystem::path Resolve(std::string_view name) const;
 
 private:

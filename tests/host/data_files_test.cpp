@@ -35,6 +35,29 @@ TEST(DataFilesTest, ResolveFindsFilesInsideTheFolderAndNothingElse) {
     EXPECT_THROW(data.Resolve("../data/buddy_gglider1.boy"), std::invalid_argument);
 }
 
+TEST(DataFilesTest, ALinkMayNotLeadOutOfTheFolder) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "simhost_linked_data";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "plugin");
+    std::ofstream(root / "plugin" / "real.boy") << "inside";
+    std::ofstream(root / "outside.boy") << "outside";
+    std::filesystem::create_symlink("real.boy", root / "plugin" / "inner.boy");
+    std::filesystem::create_symlink("../outside.boy", root / "plugin" / "up.boy");
+    std::filesystem::create_symlink("/etc/passwd", root / "plugin" / "system.boy");
+    const DataDirectory data(root / "plugin");
+    EXPECT_EQ(data.Resolve("inner.boy"), root / "plugin" / "inner.boy");
+    for (const char* name : {"up.boy", "system.boy"}) {
+        SCOPED_TRACE(name);
+        try {
+            data.Resolve(name);
+            ADD_FAILURE() << "resolved";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("leads out of the folder"), std::string::npos) << error.what();
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
 TEST(DataFilesTest, TheThreeModelsEachHaveTheirOwnColour) {
     std::set<std::string> colours;
     for (const char* name : {"buddy_gglider1.boy", "buddy_gglider2.boy", "buddy_gglider3.boy"}) {

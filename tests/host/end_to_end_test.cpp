@@ -1,5 +1,7 @@
 // Whole runs of real scenarios through the real plug-in library, as the
 // simhost program flies them.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -274,6 +276,52 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
 std::string Contents(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A pipe would block the run for ever; an empty file is no scenario.
+TEST(EndToEndTest, AScenarioMustBeARegularFileWithContent) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_odd_scenarios";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string pipe = (folder / "pipe.toml").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string empty = (folder / "empty.toml").string();
+    std::ofstream{empty};
+    const std::pair<std::string, std::string> cases[] = {
+        {pipe, pipe + ": not a regular file"},
+        {"/dev/null", "/dev/null: not a regular file"},
+        {empty, empty + ": the file is empty"},
+    };
+    for (const auto& [scenario, message] : cases) {
+        SCOPED_TRACE(scenario);
+        const ProgramRun run = RunSimhost({scenario});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find("scenario refused:\n" + message), std::string::npos) << run.err;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A bare name is the file in the current folder, not one the dynamic loader
+// finds on its own path; a library cut short is refused, not mapped.
+TEST(EndToEndTest, ThePluginIsTheFileNamedAndIsLookedAtBeforeItIsLoaded) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_plugin_name";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(SIMHOST_WELL_BEHAVED, folder / "libm.so.6");
+    const std::string idle = std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml";
+    const ProgramRun bare = RunSimhost({idle, "--plugin", "libm.so.6"}, "cd '" + folder.string() + "' && ");
+    EXPECT_EQ(bare.exitStatus, 0) << bare.err;
+    EXPECT_EQ(LinesWith(bare, "loaded " + (folder / "libm.so.6").string()).size(), 1u) << bare.out;
+    EXPECT_EQ(LinesWith(bare, "\"FAKE PLUG-IN RUNNING\"").size(), 1u);
+
+    const std::string good = Contents(SIMHOST_WELL_BEHAVED);
+    std::ofstream(folder / "cut.so", std::ios::binary) << good.substr(0, good.size() / 2);
+    const ProgramRun cut = RunSimhost({idle, "--plugin", (folder / "cut.so").string()});
+    EXPECT_EQ(cut.exitStatus, 3) << cut.err;
+    EXPECT_NE(cut.err.find("plug-in refused: " + (folder / "cut.so").string() + " cannot be loaded: it is cut short"),
+              std::string::npos)
+        << cut.err;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenComplete) {
