@@ -118,6 +118,8 @@ void ActionPerformer::PressKey(const KeyAction& action) {
     timeline_.Event(EventKind::kKey, fmt::format("user presses {}{}", KeyChordName(chord), meaning));
     if (session_.KeyPress(chord.code, chord.modifiers) == 0) {
         timeline_.Event(EventKind::kKey, fmt::format("{} was not taken by the plug-in", KeyChordName(chord)));
+        untakenKeys_.push_back(
+            fmt::format("{} at {}", KeyChordName(chord), TimeOfDayText(world_.Clock().TimeOfDay())));
     }
 }
 

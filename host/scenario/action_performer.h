@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/timeline.h"
 #include "services/plugin_session.h"
@@ -22,6 +23,9 @@ public:
     // Throws StepError naming the step's line when the action cannot be done.
     void Perform(const Step& step);
 
+    // The key presses the plug-in did not take, each as "KEY at TIME".
+    const std::vector<std::string>& UntakenKeys() const { return untakenKeys_; }
+
 private:
     void SelectMenu(const MenuAction& action);
     void ChoosePopupLine(const PopupChoiceAction& action);
@@ -34,6 +38,7 @@ private:
     UiState& ui_;
     PluginSession& session_;
     Timeline& timeline_;
+    std::vector<std::string> untakenKeys_;
 };
 
 }  // namespace simhost

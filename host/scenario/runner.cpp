@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "common/toml_reader.h"
 #include "common/timeline.h"
@@ -38,7 +39,7 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
     setup.startTimeOfDay = scenario.startTimeOfDay;
     setup.framesPerSecond = scenario.framesPerSecond;
     const std::filesystem::path database = dataDirectory / kAirfieldDatabase;
-    if (std::filesystem::is_regular_file(database)) setup.airfields.LoadFile(database.string());
+    if (std::filesystem::exists(database)) setup.airfields.LoadFile(database.string());
     setup.homeAirfield = scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield;
     setup.airportSearchNauticalMiles = scenario.airportSearchNauticalMiles;
     setup.hills = scenario.hills;
@@ -99,6 +100,8 @@ struct ScenarioFlight::Parts {
           session(*library, services, timeline, monitor, kReferenceNumber, kRegistrationValue),
           tracker(world, timeline),
           performer(scenario, world, ui, session, timeline),
+          strict(options.strict),
+          airfieldDatabase(options.dataDirectory / kAirfieldDatabase),
           driver(
               scenario.steps, [this](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
               [this](const Step& step) { performer.Perform(step); }) {
@@ -121,6 +124,8 @@ struct ScenarioFlight::Parts {
     PluginSession session;
     GliderTracker tracker;
     ActionPerformer performer;
+    bool strict;
+    std::filesystem::path airfieldDatabase;
     StepDriver driver;
     std::function<void()> betweenFrames;
     bool runSteps = true;
@@ -180,6 +185,10 @@ ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& optio
                                  scenario.name.empty() ? scenario.file : scenario.name, p.world.Home().ident,
                                  p.world.Home().name, scenario.framesPerSecond, scenario.timeLimitSeconds));
     if (!scenario.wind.Calm()) p.timeline.Event(EventKind::kScenario, DescribeWind(scenario.wind));
+    if (!std::filesystem::exists(p.airfieldDatabase)) {
+        p.timeline.Event(EventKind::kScenario, fmt::format("no airfield database {}: only the embedded field {} is known",
+                                                           p.airfieldDatabase.string(), kDefaultAirfieldIdent));
+    }
     p.timeline.Event(EventKind::kPlugin, "loaded " + p.library->Path().string());
     Timeline& timeline = p.timeline;
     p.world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
@@ -209,11 +218,21 @@ RunReport ScenarioFlight::Finish(const std::string& reasonIfRunning) {
     } catch (const OutputError& outputError) {
         if (p.error.empty()) p.error = outputError.what();
     }
-    report.error = p.error;
-    if (const Step* waiting = p.driver.Next(); waiting != nullptr && report.error.empty() && p.runSteps) {
-        p.timeline.Event(EventKind::kScenario, fmt::format("step of line {} not run ({}): {}", waiting->line,
-                                                           DescribeAction(waiting->action), WaitText(*waiting)));
+    // What the scenario asked for and did not happen: a step never run, a
+    // key the plug-in did not take. Under --strict the first ends the run
+    // with an error.
+    std::vector<std::string> unmet;
+    if (const Step* waiting = p.driver.Next(); waiting != nullptr && p.error.empty() && p.runSteps) {
+        unmet.push_back(fmt::format("step of line {} not run ({}): {}", waiting->line,
+                                    DescribeAction(waiting->action), WaitText(*waiting)));
     }
+    if (!p.performer.UntakenKeys().empty() && p.error.empty()) {
+        unmet.push_back(fmt::format("{} key press(es) not taken by the plug-in: {}", p.performer.UntakenKeys().size(),
+                                    fmt::join(p.performer.UntakenKeys(), ", ")));
+    }
+    for (const std::string& line : unmet) p.timeline.Event(EventKind::kScenario, line);
+    if (p.strict && !unmet.empty()) p.error = "scenario not carried out (strict): " + unmet.front();
+    report.error = p.error;
     p.timeline.Flush();
     p.session.Stop();
     report.completed = report.error.empty();

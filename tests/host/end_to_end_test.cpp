@@ -278,6 +278,38 @@ std::string Contents(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+TEST(EndToEndTest, WhatTheScenarioAskedForAndDidNotHappenIsReportedAtTheEnd) {
+    const std::string unmet = std::string(SIMHOST_FIXTURE_DIR) + "/unmet.toml";
+    const std::string keyLine = "1 key press(es) not taken by the plug-in: F12 at 14:00:01.00";
+    const std::string stepLine =
+        "step of line 14 not run (key command \"G\"): waiting until 1 glider(s) have been released";
+    const ProgramRun lenient = RunSimhost({unmet});
+    EXPECT_EQ(lenient.exitStatus, 0) << lenient.err;
+    const std::size_t end = Find(lenient, "run ended: time limit reached");
+    EXPECT_LT(Find(lenient, stepLine), end) << lenient.out;
+    EXPECT_LT(Find(lenient, keyLine), end) << lenient.out;
+    const ProgramRun strict = RunSimhost({unmet, "--strict"});
+    EXPECT_EQ(strict.exitStatus, 1);
+    EXPECT_NE(strict.err.find("scenario not carried out (strict): " + stepLine), std::string::npos) << strict.err;
+    EXPECT_LT(Find(strict, "run ended: error"), strict.lines.size());
+}
+
+TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_no_airfields";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(kData + "/plugin", folder / "plugin");
+    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml", "--data", folder.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(LinesWith(run, "no airfield database " + (folder / "airfields.toml").string() +
+                                 ": only the embedded field THMX is known")
+                  .size(),
+              1u)
+        << run.out;
+    EXPECT_EQ(LinesWith(Fly("one_glider.toml"), "no airfield database").size(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
 // A pipe would block the run for ever; an empty file is no scenario.
 TEST(EndToEndTest, AScenarioMustBeARegularFileWithContent) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_odd_scenarios";
