@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include "pictures/picture_files.h"
+#include "scenario/scenario_settings.h"
+#include "sweep/sweep_runner.h"
+#include "sweep/variation.h"
 
 #ifndef SIMHOST_VERSION
 #error "SIMHOST_VERSION is set by the build"
@@ -14,6 +17,55 @@ namespace {
 // 9999-12-31 23:59:59 UTC.
 constexpr std::int64_t kLatestCalendarTime = 253402300799;
 constexpr int kMostTraceEvery = 1000000;
+constexpr std::size_t kMostRuns = 1000000;
+
+// A CLI11 check that runs a parser throwing std::invalid_argument.
+template <typename Parse>
+CLI::Validator ParsedBy(Parse parse, const std::string& name) {
+    return CLI::Validator(
+        [parse](const std::string& text) {
+            try {
+                parse(text);
+                return std::string();
+            } catch (const std::invalid_argument& error) {
+                return std::string(error.what());
+            }
+        },
+        name);
+}
+
+void AddSweep(CLI::App& app, SweepLine& sweep) {
+    CLI::App* command = app.add_subcommand(
+        "sweep",
+        "Fly a scenario many times, each run pinned by its own calendar time (T, T+1, ...) in a process of its own, "
+        "several at once; write DIR/runs.csv (one row per glider per run), DIR/outliers.txt and DIR/sweep.png, and "
+        "print the statistics and, for each outlier (a land-out, an approach closer than the separation), the "
+        "command that flies it again alone");
+    command->fallthrough();
+    command->footer(
+        "Runs take the combinations of the --vary values in turn (run i flies combination i modulo their "
+        "number, the first --vary changing slowest).\n"
+        "Example:\n"
+        "  simhost sweep data/scenarios/default.toml --runs 1000 --vary wind.speed_kt=0:20:5 --out sweep/");
+    command->add_option("scenario", sweep.scenario, "Scenario file (TOML)")->required()->check(CLI::ExistingFile);
+    command->add_option("--runs", sweep.runs, "Number of runs")->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRuns));
+    command->add_option("--first-calendar-time", sweep.firstCalendarTime,
+                        "Calendar time of the first run (seconds since 1970; default: now); run i gets T + i")
+        ->check(CLI::Range(std::int64_t{0}, kLatestCalendarTime - static_cast<std::int64_t>(kMostRuns)));
+    command->add_option("--jobs", sweep.jobs, "Runs flown at once, each in its own process (default: the cores)")
+        ->check(CLI::Range(1, 1024));
+    command->add_option("--vary", sweep.vary,
+                        "Vary a number of the scenario: KEY=FROM:TO:STEP, KEY a dotted key of the file "
+                        "(world.wind.speed_kt, or wind.speed_kt for one of [world]); may be repeated")
+        ->check(ParsedBy([](const std::string& text) { ParseVariation(text); }, "KEY=FROM:TO:STEP"));
+    command->add_option("--separation-ft", sweep.separationFeet,
+                        "Closest approach (3D, in the air) below which a run is listed as an outlier")
+        ->default_val(kDefaultSeparationFeet)
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt and sweep.png")->required();
+    command->callback([&sweep] { sweep.chosen = true; });
+}
 
 }  // namespace
 
@@ -31,7 +83,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "Examples:\n"
         "  simhost\n"
         "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
-        "  simhost --plot flight.png --replay flight.html");
+        "  simhost --plot flight.png --replay flight.html\n"
+        "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)");
     app.set_version_flag("--version", "simhost " SIMHOST_VERSION, "Print simhost's version (the project's) and exit");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
@@ -55,11 +108,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                    "browser: space plays and pauses, the arrows step, a slider and a speed of 1x to 1000x)")
         ->check(CLI::Validator(
             [](const std::string& path) { return ReplayPathProblem(path).value_or(""); }, "FILE.html"));
+    app.add_option("--set", line.settings,
+                   "Set a number of the scenario for this run: KEY=NUMBER, KEY a dotted key of the file "
+                   "(world.wind.speed_kt, or wind.speed_kt for one of [world]); may be repeated")
+        ->check(ParsedBy([](const std::string& text) { ParseScenarioSetting(text); }, "KEY=NUMBER"));
+    app.add_option("--runs-csv", line.runsCsv,
+                   "Write this run's rows as a sweep's runs.csv has them (one per glider; the --set keys as its "
+                   "varied columns)");
     app.add_flag("--strict", line.strict,
                  "End the run with an error at the first misuse of the host contract (unknown service slot, "
                  "bad object reference, unterminated text)");
     app.add_flag("-q,--quiet", line.quiet, "Print no timeline and no progress, only the summary");
     app.add_flag("-v,--verbose", line.verbose, "Show every notice instead of the first and last of each run");
+    AddSweep(app, line.sweep);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

@@ -4,8 +4,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace simhost {
+
+// simhost sweep SCENARIO --runs N ... --out DIR
+struct SweepLine {
+    bool chosen = false;
+    std::string scenario;
+    std::size_t runs = 100;
+    std::optional<std::int64_t> firstCalendarTime;  // default: now
+    unsigned jobs = 0;                               // 0: one per core
+    std::vector<std::string> vary;                   // KEY=FROM:TO:STEP
+    std::string out;
+    double separationFeet = 0.0;
+};
 
 struct CommandLine {
     std::string scenario;  // empty: the default scenario
@@ -16,9 +29,12 @@ struct CommandLine {
     int traceEvery = 1;
     std::string plot;    // empty: no plot
     std::string replay;  // empty: no replay page
+    std::vector<std::string> settings;  // KEY=NUMBER
+    std::string runsCsv;                // empty: none
     bool strict = false;
     bool quiet = false;
     bool verbose = false;
+    SweepLine sweep;
 };
 
 // Parses the arguments. Returns the exit status when the program should

@@ -17,6 +17,7 @@ RunOutputs::RunOutputs(const CommandLine& line, const std::vector<std::filesyste
     open("--trace", line.trace, trace_);
     open("--plot", line.plot, plot_);
     open("--replay", line.replay, replay_);
+    open("--runs-csv", line.runsCsv, runsCsv_);
 }
 
 }  // namespace simhost

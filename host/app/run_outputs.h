@@ -23,6 +23,7 @@ public:
     OutputFile* Trace() { return Opened(trace_); }
     OutputFile* Plot() { return Opened(plot_); }
     OutputFile* Replay() { return Opened(replay_); }
+    OutputFile* RunsCsv() { return Opened(runsCsv_); }
 
 private:
     static OutputFile* Opened(std::optional<OutputFile>& file) { return file ? &*file : nullptr; }
@@ -30,6 +31,7 @@ private:
     std::optional<OutputFile> trace_;
     std::optional<OutputFile> plot_;
     std::optional<OutputFile> replay_;
+    std::optional<OutputFile> runsCsv_;
 };
 
 }  // namespace simhost

@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -18,6 +21,10 @@
 #include "services/plugin_library.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
+#include "common/output_targets.h"
+#include "sweep/run_rows.h"
+#include "sweep/separation_watch.h"
+#include "sweep/sweep_runner.h"
 #include "world/data_directory.h"
 
 namespace {
@@ -69,14 +76,8 @@ bool CommitTrace(simhost::OutputFile* trace) {
     }
 }
 
-int Run(int argc, char** argv) {
-    simhost::CommandLine line;
-    if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
-    if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
-    // The gusts follow the calendar time, as the plug-in's own draws do.
-    const std::time_t calendarTime = line.calendarTime ? static_cast<std::time_t>(*line.calendarTime) : std::time(nullptr);
-
-    simhost::RunOptions options;
+// Finds the data folder and the plug-in; the exit status when one is missing.
+std::optional<int> FindInputs(const simhost::CommandLine& line, simhost::RunOptions& options) {
     const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
     if (!data) return Fail(kBadInput, "no data folder found; name one with --data");
     if (!std::filesystem::is_directory(*data / simhost::kPluginFilesFolder)) {
@@ -87,16 +88,92 @@ int Run(int argc, char** argv) {
     const auto plugin = line.plugin.empty() ? simhost::FindBuiltPlugin() : std::filesystem::path(line.plugin);
     if (!plugin) return Fail(kPluginRefused, "no built plug-in library found; name one with --plugin");
     options.plugin = *plugin;
+    return std::nullopt;
+}
+
+std::vector<simhost::ScenarioSetting> SettingsOf(const std::vector<std::string>& texts) {
+    std::vector<simhost::ScenarioSetting> settings;
+    for (const std::string& text : texts) settings.push_back(simhost::ParseScenarioSetting(text));
+    return settings;
+}
+
+// Writes the run's rows as a sweep writes runs.csv; false when it could not.
+bool WriteRunsCsv(simhost::OutputFile* file, const simhost::RunReport& report, const simhost::SeparationWatch& watch,
+                  std::int64_t calendarTime, const std::vector<simhost::ScenarioSetting>& settings) {
+    if (file == nullptr) return true;
+    std::vector<std::string> keys;
+    std::vector<double> values;
+    for (const simhost::ScenarioSetting& setting : settings) {
+        keys.push_back(setting.key);
+        values.push_back(setting.value);
+    }
+    try {
+        file->Write(simhost::RunRowHeader(keys) + "\n");
+        for (const simhost::RunRow& row : simhost::RowsOfRun(report, watch, 0, calendarTime, values)) {
+            file->Write(simhost::RunRowText(row) + "\n");
+        }
+        file->Commit();
+        return true;
+    } catch (const simhost::OutputError& error) {
+        Fail(kRunFailed, error.what());
+        return false;
+    }
+}
+
+unsigned Cores() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+int Sweep(const simhost::CommandLine& line, const char* program) {
+    simhost::SweepSetup setup;
+    if (const auto status = FindInputs(line, setup.run)) return *status;
+    const simhost::SweepLine& sweep = line.sweep;
+    setup.scenarioFile = sweep.scenario;
+    setup.runs = sweep.runs;
+    setup.firstCalendarTime = sweep.firstCalendarTime.value_or(static_cast<std::int64_t>(std::time(nullptr)));
+    setup.jobs = sweep.jobs > 0 ? sweep.jobs : Cores();
+    for (const std::string& text : sweep.vary) setup.variations.push_back(simhost::ParseVariation(text));
+    setup.outDir = sweep.out;
+    setup.separationFeet = sweep.separationFeet;
+    setup.pinCalendarTime = [](std::int64_t seconds) { simhost::PinCalendarTime(static_cast<std::time_t>(seconds)); };
+    setup.replayCommand = {program, sweep.scenario};
+    if (!line.data.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--data", line.data});
+    if (!line.plugin.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--plugin", line.plugin});
+    simhost::OutputTargets targets({sweep.scenario, setup.run.plugin}, setup.run.dataDirectory);
+    for (const char* name : {"runs.csv", "outliers.txt", "sweep.png"}) {
+        if (const auto clash = targets.Claim("--out", setup.outDir / name)) return Fail(kBadInput, *clash);
+    }
+    try {
+        return simhost::RunSweep(setup, stdout, isatty(STDERR_FILENO) ? stderr : nullptr);
+    } catch (const simhost::DocumentError& error) {
+        return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
+    } catch (const std::invalid_argument& error) {
+        return Fail(kBadInput, error.what());
+    }
+}
+
+int Run(int argc, char** argv) {
+    simhost::CommandLine line;
+    if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
+    if (line.sweep.chosen) return Sweep(line, argv[0]);
+    if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
+    // The gusts follow the calendar time, as the plug-in's own draws do.
+    const std::time_t calendarTime = line.calendarTime ? static_cast<std::time_t>(*line.calendarTime) : std::time(nullptr);
+
+    simhost::RunOptions options;
+    if (const auto status = FindInputs(line, options)) return *status;
     options.strict = line.strict;
     options.everyNotice = line.verbose;
     options.traceEveryFrames = line.traceEvery;
     options.gustSeed = static_cast<std::uint32_t>(calendarTime);
+    const std::vector<simhost::ScenarioSetting> settings = SettingsOf(line.settings);
 
     const std::string scenarioFile =
         line.scenario.empty() ? (options.dataDirectory / "scenarios" / "default.toml").string() : line.scenario;
     simhost::Scenario scenario;
     try {
-        scenario = simhost::LoadScenarioFile(scenarioFile);
+        scenario = simhost::LoadScenarioFile(scenarioFile, settings);
     } catch (const simhost::DocumentError& error) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     }
@@ -112,7 +189,11 @@ int Run(int argc, char** argv) {
     const bool anyPicture = pictures.plot != nullptr || pictures.replay != nullptr;
     simhost::FlightRecorder recorder(
         {scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay, line.calendarTime});
-    if (anyPicture) options.observer = &recorder;
+    simhost::SeparationWatch watch;
+    simhost::FrameObservers observers;
+    if (anyPicture) observers.Add(&recorder);
+    if (outputs->RunsCsv() != nullptr) observers.Add(&watch);
+    if (!observers.Empty()) options.observer = &observers;
 
     simhost::Console console(stdout, !line.quiet);
     simhost::RunReport report;
@@ -125,6 +206,7 @@ int Run(int argc, char** argv) {
     }
     PrintSummary(report, scenario, console);
     const bool traceWritten = CommitTrace(options.trace);
+    const bool rowsWritten = WriteRunsCsv(outputs->RunsCsv(), report, watch, calendarTime, settings);
     const bool picturesWritten = !anyPicture || WritePictures(recorder, pictures, console, line.quiet);
     if (!line.quiet) {
         fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
@@ -132,7 +214,7 @@ int Run(int argc, char** argv) {
                    report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
     }
     if (!report.completed) return Fail(kRunFailed, report.error);
-    return traceWritten && picturesWritten ? 0 : kRunFailed;
+    return traceWritten && picturesWritten && rowsWritten ? 0 : kRunFailed;
 }
 
 }  // namespace

@@ -32,14 +32,8 @@ constexpr double kLargestMapHeight = 1100.0;
 constexpr int kReliefColumns = 260;
 constexpr int kProbeColumns = 64;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+using Surface = CairoSurface;
+using Context = CairoContext;
 
 struct PlotLayout {
     double width = kPageWidth;
@@ -146,6 +140,11 @@ void WritePage(const FlightRecord& record, PlotSink& sink, PlotFormat format) {
 }
 
 }  // namespace
+
+void WritePng(cairo_surface_t* surface, OutputFile& file) {
+    PlotSink sink{file, nullptr};
+    sink.Check(cairo_surface_write_to_png_stream(surface, &PlotSink::Write, &sink));
+}
 
 std::string LowercaseExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();

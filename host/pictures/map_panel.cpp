@@ -105,32 +105,6 @@ void DrawRelief(cairo_t* cr, const MapView& view, const TerrainRelief& relief) {
     cairo_restore(cr);
 }
 
-void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
-    cairo_save(cr);
-    for (const Runway& runway : airfield.runways) {
-        GroundRectangle(cr, view, runway.first.threshold, runway.second.threshold, airfield.stripHalfWidthFeet,
-                        airfield.stripOverrunFeet);
-        SetColour(cr, kStripGreen);
-        cairo_fill(cr);
-    }
-    for (const Runway& runway : airfield.runways) {
-        GroundRectangle(cr, view, runway.first.threshold, runway.second.threshold, kRunwayWidthFeet / 2.0, 0.0);
-        SetColour(cr, kRunwayGrey);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 1.0);
-        SetColour(cr, kInk);
-        cairo_stroke(cr);
-        for (const auto& [end, other] : {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
-            const PagePoint at = view.ToPage(end->threshold);
-            const PagePoint away = view.ToPage(other->threshold);
-            // Beyond the threshold mark, which sits on the runway's end.
-            LabelBeside(cr, view, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true},
-                        kLabelGap + kMarkerSize);
-        }
-    }
-    cairo_restore(cr);
-}
-
 void DrawTrack(cairo_t* cr, const MapView& view, const ObjectTrack& track) {
     StrokeTrack(cr, track, [&view](const TrackSample& sample) { return view.ToPage(sample.position); });
 }
@@ -285,6 +259,32 @@ void DrawLandingsOutline(cairo_t* cr, const MapView& view, const WorldBounds& sh
 }
 
 }  // namespace
+
+void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
+    cairo_save(cr);
+    for (const Runway& runway : airfield.runways) {
+        GroundRectangle(cr, view, runway.first.threshold, runway.second.threshold, airfield.stripHalfWidthFeet,
+                        airfield.stripOverrunFeet);
+        SetColour(cr, kStripGreen);
+        cairo_fill(cr);
+    }
+    for (const Runway& runway : airfield.runways) {
+        GroundRectangle(cr, view, runway.first.threshold, runway.second.threshold, kRunwayWidthFeet / 2.0, 0.0);
+        SetColour(cr, kRunwayGrey);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 1.0);
+        SetColour(cr, kInk);
+        cairo_stroke(cr);
+        for (const auto& [end, other] : {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
+            const PagePoint at = view.ToPage(end->threshold);
+            const PagePoint away = view.ToPage(other->threshold);
+            // Beyond the threshold mark, which sits on the runway's end.
+            LabelBeside(cr, view, end->name, at, at.x - away.x, at.y - away.y, {kSmallSize, true, kInk, true},
+                        kLabelGap + kMarkerSize);
+        }
+    }
+    cairo_restore(cr);
+}
 
 Rgb ReliefShade(int band, int bands) {
     const double f = bands > 1 ? std::clamp(static_cast<double>(band - 1) / (bands - 1), 0.0, 1.0) : 0.0;

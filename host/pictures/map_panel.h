@@ -17,6 +17,9 @@ namespace simhost {
 // Runways are drawn this wide; the airfield database gives only their ends.
 inline constexpr double kRunwayWidthFeet = 100.0;
 
+// The airfield's strips and runways to scale, each runway end named.
+void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield);
+
 void DrawMapPanel(cairo_t* cr, const FlightRecord& record, const MapView& view,
                   const std::optional<TerrainRelief>& relief);
 

@@ -1,6 +1,7 @@
 // Colours, line widths and type sizes shared by the panels of the plot.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <cairo.h>
@@ -12,6 +13,16 @@ struct Rgb {
     double green = 0.0;
     double blue = 0.0;
 };
+
+// Cairo's surfaces and contexts, destroyed with their owner.
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
 
 // "#rrggbb"; anything else gives the tow aircraft's grey.
 Rgb ParseColour(const std::string& text);

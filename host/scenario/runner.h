@@ -25,6 +25,19 @@ public:
     virtual void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) = 0;
 };
 
+// Hands every frame to several observers in turn (none owned).
+class FrameObservers : public FrameObserver {
+public:
+    void Add(FrameObserver* observer) { observers_.push_back(observer); }
+    bool Empty() const { return observers_.empty(); }
+    void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override {
+        for (FrameObserver* observer : observers_) observer->AfterFrame(world, tracker, ui);
+    }
+
+private:
+    std::vector<FrameObserver*> observers_;
+};
+
 struct RunOptions {
     std::filesystem::path plugin;
     std::filesystem::path dataDirectory;

@@ -420,6 +420,12 @@ Scenario LoadScenarioFile(const std::string& path) {
     return ScenarioReader(document, path).Read();
 }
 
+Scenario LoadScenarioFile(const std::string& path, const std::vector<ScenarioSetting>& settings) {
+    toml::table document = ParseTomlFile(path);
+    ApplyScenarioSettings(document, settings, path);
+    return ScenarioReader(document, path).Read();
+}
+
 Scenario ParseScenarioText(std::string_view text, const std::string& sourceName) {
     const toml::table document = ParseTomlText(text, sourceName);
     return ScenarioReader(document, sourceName).Read();

@@ -6,11 +6,14 @@
 #include <string_view>
 
 #include "scenario/scenario.h"
+#include "scenario/scenario_settings.h"
 #include "world/airfield.h"
 
 namespace simhost {
 
 Scenario LoadScenarioFile(const std::string& path);
+// The file with numbers set from outside it (see ScenarioSetting).
+Scenario LoadScenarioFile(const std::string& path, const std::vector<ScenarioSetting>& settings);
 Scenario ParseScenarioText(std::string_view text, const std::string& sourceName);
 
 // Checks the runway ends the scenario names against its airfield; throws

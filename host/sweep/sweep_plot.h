@@ -1,0 +1,25 @@
+// sweep.png: the touchdown points over the runways, histograms of the
+// distance from the aim point and of the closest approach, and the
+// land-out rate against each varied value.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sweep/run_rows.h"
+#include "world/airfield.h"
+
+namespace simhost {
+
+struct SweepPlotSetup {
+    Airfield airfield;
+    std::vector<std::string> variedKeys;
+    double separationFeet = 0.0;
+    std::string title;
+};
+
+// Throws OutputError or PictureError when the file cannot be written.
+void DrawSweepPlot(const SweepPlotSetup& setup, const std::vector<RunRow>& rows, const std::filesystem::path& path);
+
+}  // namespace simhost
