@@ -42,5 +42,14 @@ function(thermix_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   thermix_target_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(WIN32)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  else()
+    # Scratch files go to a folder of this build tree, so that the tests of
+    # two build trees (native and sanitize, say) can run at once.
+    set(scratch ${PROJECT_BINARY_DIR}/test-scratch)
+    file(MAKE_DIRECTORY ${scratch})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "TEST_TMPDIR=${scratch}/;TMPDIR=${scratch}")
+  endif()
 endfunction()
