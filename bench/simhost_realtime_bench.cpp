@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "app/calendar_time.h"
+#include "common/calendar_clock.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
 

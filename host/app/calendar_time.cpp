@@ -1,28 +1,12 @@
-#include "app/calendar_time.h"
-
-#include <optional>
-
-namespace {
-
-std::optional<std::time_t> pinnedTime;
-
-}  // namespace
-
-namespace simhost {
-
-void PinCalendarTime(std::time_t seconds) { pinnedTime = seconds; }
-
-}  // namespace simhost
+// The C library's time() as the loaded plug-in sees it on POSIX systems:
+// the executable defines it and exports it (thermix_export_time), so the
+// plug-in's calls bind here and get simhost's calendar clock. Compiled into
+// each executable that loads the plug-in, not into a library, so that the
+// definition is always linked.
+#include "common/calendar_clock.h"
 
 extern "C" std::time_t time(std::time_t* out) noexcept {
-    std::time_t now = 0;
-    if (pinnedTime) {
-        now = *pinnedTime;
-    } else {
-        timespec real{};
-        clock_gettime(CLOCK_REALTIME, &real);
-        now = real.tv_sec;
-    }
+    const std::time_t now = simhost::CalendarTimeNow();
     if (out != nullptr) *out = now;
     return now;
 }

@@ -85,6 +85,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
         "  simhost --plot flight.png --replay flight.html\n"
         "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)");
+    // Options begin with dashes on every platform; on Windows too an argument
+    // beginning with a slash is a path (Wine passes Unix paths so).
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "simhost " SIMHOST_VERSION, "Print simhost's version (the project's) and exit");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");

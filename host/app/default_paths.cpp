@@ -1,12 +1,20 @@
 #include "app/default_paths.h"
 
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef SIMHOST_SOURCE_DATA_DIR
 #error "SIMHOST_SOURCE_DATA_DIR is set by the build"
 #endif
 #ifndef SIMHOST_BUILT_PLUGIN
 #error "SIMHOST_BUILT_PLUGIN is set by the build"
+#endif
+#ifndef SIMHOST_PLUGIN_FILE_NAME
+#error "SIMHOST_PLUGIN_FILE_NAME is set by the build"
 #endif
 #if !defined(SIMHOST_INSTALLED_DATA_DIR) || !defined(SIMHOST_INSTALLED_PLUGIN)
 #error "SIMHOST_INSTALLED_DATA_DIR and SIMHOST_INSTALLED_PLUGIN are set by the build"
@@ -15,11 +23,26 @@
 namespace simhost {
 namespace {
 
+#ifdef _WIN32
+std::filesystem::path ExecutableDirectory() {
+    std::wstring executable(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+        if (length == 0) return std::filesystem::current_path();
+        if (length < executable.size()) {
+            executable.resize(length);
+            return std::filesystem::path(executable).parent_path();
+        }
+        executable.resize(executable.size() * 2);
+    }
+}
+#else
 std::filesystem::path ExecutableDirectory() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : executable.parent_path();
 }
+#endif
 
 template <class Test>
 std::optional<std::filesystem::path> FirstOf(const std::vector<std::filesystem::path>& candidates, Test test) {
@@ -42,8 +65,8 @@ std::optional<std::filesystem::path> FindDataDirectory() {
 
 std::optional<std::filesystem::path> FindBuiltPlugin() {
     const std::filesystem::path here = ExecutableDirectory();
-    return FirstOf({here / "libthermix.so", here / SIMHOST_INSTALLED_PLUGIN, here / ".." / "plugin" / "libthermix.so",
-                    SIMHOST_BUILT_PLUGIN},
+    return FirstOf({here / SIMHOST_PLUGIN_FILE_NAME, here / SIMHOST_INSTALLED_PLUGIN,
+                    here / ".." / "plugin" / SIMHOST_PLUGIN_FILE_NAME, SIMHOST_BUILT_PLUGIN},
                    [](const std::filesystem::path& path, std::error_code& error) {
                        return std::filesystem::is_regular_file(path, error);
                    });

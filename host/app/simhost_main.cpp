@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "app/calendar_time.h"
 #include "app/command_line.h"
 #include "app/default_paths.h"
 #include "app/run_outputs.h"
+#include "common/calendar_clock.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
 #include "output/summary_table.h"

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,15 +19,33 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
 
-// The mode a newly created file gets: read and write for all, less the
-// process's umask (the temporary file starts as owner-only).
-mode_t NewFileMode() {
+std::string Reason(int error) { return std::strerror(error); }
+
+#ifdef _WIN32
+// Windows files carry no permission bits beyond read-only, which the
+// temporary file does not have.
+bool GiveNewFileMode(int) { return true; }
+
+// The complete file takes the target's place, replacing it (rename does not
+// on Windows); false with errno set when it cannot.
+bool ReplaceTarget(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    errno = EACCES;
+    return false;
+}
+#else
+// Gives the file the mode a newly created file gets: read and write for
+// all, less the process's umask (the temporary file starts as owner-only).
+bool GiveNewFileMode(int descriptor) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    return ::fchmod(descriptor, static_cast<mode_t>(0666 & ~mask)) == 0;
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+bool ReplaceTarget(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+#endif
 
 }  // namespace
 
@@ -41,7 +62,7 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     descriptor_ = ::mkstemp(name.data());
     if (descriptor_ < 0) Fail(fmt::format("cannot create a file in {}: {}", folder.string(), Reason(errno)));
     temporary_ = name;
-    if (::fchmod(descriptor_, NewFileMode()) != 0) {
+    if (!GiveNewFileMode(descriptor_)) {
         const int reason = errno;
         Discard();
         Fail(Reason(reason));
@@ -93,14 +114,17 @@ void OutputFile::Commit() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0) Fail(Reason(errno));
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(Reason(errno));
+    if (!ReplaceTarget(temporary_, target_)) Fail(Reason(errno));
     temporary_.clear();
 }
 
 void OutputFile::Discard() {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
     temporary_.clear();
 }
 

@@ -1,7 +1,6 @@
 #include "pictures/flight_plot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <memory>
 #include <string>
@@ -146,19 +145,7 @@ void WritePng(cairo_surface_t* surface, OutputFile& file) {
     sink.Check(cairo_surface_write_to_png_stream(surface, &PlotSink::Write, &sink));
 }
 
-std::string LowercaseExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path) {
-    const std::string extension = LowercaseExtension(path);
-    if (extension == ".png") return PlotFormat::kPng;
-    if (extension == ".svg") return PlotFormat::kSvg;
-    return std::nullopt;
-}
+bool PlotsAvailable() { return true; }
 
 void WriteFlightPlot(const FlightRecord& record, OutputFile& file) {
     const std::optional<PlotFormat> format = PlotFormatOf(file.Target());

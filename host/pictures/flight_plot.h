@@ -30,6 +30,9 @@ std::string LowercaseExtension(const std::filesystem::path& path);
 // any case), or nothing.
 std::optional<PlotFormat> PlotFormatOf(const std::filesystem::path& path);
 
+// False in a build without Cairo, whose WriteFlightPlot throws PictureError.
+bool PlotsAvailable();
+
 // Draws the plot into `file` in the format its target's extension names.
 // Throws PictureError for an unknown extension or a picture that cannot be
 // made, OutputError when the file cannot be written; the caller commits.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "pictures/plot_style.h"
+#include "pictures/picture_conventions.h"
 #include "pictures/track_thinning.h"
 
 namespace simhost {

@@ -6,11 +6,9 @@
 
 #include "pictures/flight_record.h"
 #include "pictures/map_view.h"
+#include "pictures/picture_conventions.h"
 
 namespace simhost {
-
-// Below this height above the field a glider flies the circuit.
-inline constexpr double kCircuitHeightFeet = 950.0;
 
 void DrawHeightPanel(cairo_t* cr, const FlightRecord& record, const PageBox& box);
 

@@ -9,13 +9,11 @@
 
 #include "pictures/flight_record.h"
 #include "pictures/map_view.h"
+#include "pictures/picture_conventions.h"
 #include "pictures/plot_style.h"
 #include "pictures/terrain_relief.h"
 
 namespace simhost {
-
-// Runways are drawn this wide; the airfield database gives only their ends.
-inline constexpr double kRunwayWidthFeet = 100.0;
 
 // The airfield's strips and runways to scale, each runway end named.
 void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield);

@@ -42,6 +42,9 @@ void WriteOne(const char* what, OutputFile* file, Write write, PicturesWritten& 
 }  // namespace
 
 std::optional<std::string> PlotPathProblem(const std::filesystem::path& path) {
+    if (!PlotsAvailable()) {
+        return fmt::format("{}: this simhost is built without Cairo and draws no plots (--replay works)", path.string());
+    }
     if (!PlotFormatOf(path)) {
         return fmt::format("{}: a plot's file name must end in .png or .svg", path.string());
     }

@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include "pictures/picture_conventions.h"
+
 namespace simhost {
 
 struct Rgb {
@@ -28,7 +30,6 @@ using CairoContext = std::unique_ptr<cairo_t, CairoContextDeleter>;
 Rgb ParseColour(const std::string& text);
 void SetColour(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
 
-inline constexpr const char* kTowColour = "#808080";
 inline constexpr Rgb kInk{0.13, 0.13, 0.15};
 inline constexpr Rgb kPaper{1.0, 1.0, 1.0};
 inline constexpr Rgb kMapGround{0.95, 0.96, 0.92};

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "pictures/flight_title.h"
-#include "pictures/height_panel.h"
-#include "pictures/map_panel.h"
 #include "pictures/map_view.h"
+#include "pictures/picture_conventions.h"
 #include "pictures/terrain_relief.h"
 
 namespace simhost {

@@ -10,9 +10,10 @@
 
 namespace simhost {
 
-// Why the file cannot be loaded into this process (not an ELF shared
-// object, another class or machine, headers or a loadable segment beyond
-// the end of the file), or nothing.
+// Why the file cannot be loaded into this process, or nothing. On POSIX
+// systems: not an ELF shared object, another class or machine, headers or a
+// loadable segment beyond the end of the file (library_image_check_elf.cpp);
+// on Windows: not a 32-bit x86 DLL (library_image_check_pe.cpp).
 std::optional<std::string> LibraryImageProblem(const std::filesystem::path& path);
 
 }  // namespace simhost

@@ -1,18 +1,16 @@
 #include "services/plugin_library.h"
 
-#include <dlfcn.h>
-
 #include <fmt/format.h>
 
 #include "services/library_image_check.h"
+#include "services/shared_library.h"
 
 namespace simhost {
 namespace {
 
 template <class Entry>
 Entry Resolve(void* handle, const char* name, const std::filesystem::path& path) {
-    dlerror();
-    void* symbol = dlsym(handle, name);
+    void* symbol = shared_library::Find(handle, name);
     if (symbol == nullptr) {
         throw PluginLoadError(fmt::format("{} is not a plug-in: it does not export {}", path.string(), name));
     }
@@ -32,10 +30,9 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
     if (const auto problem = LibraryImageProblem(path)) {
         throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), *problem));
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), dlerror()));
-    }
+    std::string reason;
+    void* handle = shared_library::Open(path, reason);
+    if (handle == nullptr) throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), reason));
     std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
     PluginEntries& entries = library->entries_;
     entries.getSdkVersion = Resolve<thermix::GetSdkVersionEntry>(handle, thermix::exports::kGetSdkVersion, path);
@@ -54,6 +51,6 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
 
 PluginLibrary::PluginLibrary(std::filesystem::path path, void* handle) : path_(std::move(path)), handle_(handle) {}
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() { shared_library::Close(handle_); }
 
 }  // namespace simhost

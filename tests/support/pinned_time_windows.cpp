@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pinned_time.h"
+#include "thermix/windows_imports.h"
 
 namespace thermix::test {
 namespace {
@@ -50,17 +51,6 @@ ULONG_PTR ReplacementFor(const char* importName) {
     return 0;
 }
 
-bool Overwrite(ULONG_PTR& slot, ULONG_PTR value, std::string& error) {
-    DWORD protection = 0;
-    if (VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection) == 0) {
-        error = "cannot make an import table entry writable (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    slot = value;
-    VirtualProtect(&slot, sizeof slot, protection, &protection);
-    return true;
-}
-
 // The test executable's own imports follow the pinned clock too, from the
 // first pin on.
 void RedirectExecutableOnce() {
@@ -76,36 +66,7 @@ void RedirectExecutableOnce() {
 }  // namespace
 
 bool RedirectCalendarTime(HMODULE module, std::string& error) {
-    auto* const base = reinterpret_cast<const unsigned char*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE) {
-        error = "the module has no DOS header";
-        return false;
-    }
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    if (nt->Signature != IMAGE_NT_SIGNATURE) {
-        error = "the module has no PE header";
-        return false;
-    }
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.Size == 0) return true;
-
-    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         library->Name != 0; ++library) {
-        if (_stricmp(reinterpret_cast<const char*>(base + library->Name), "msvcrt.dll") != 0) continue;
-        // The lookup table keeps the imported names; the address table, bound
-        // by the loader, holds what the module's code calls through.
-        const DWORD lookupTable = library->OriginalFirstThunk != 0 ? library->OriginalFirstThunk : library->FirstThunk;
-        const auto* lookup = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookupTable);
-        auto* bound = reinterpret_cast<IMAGE_THUNK_DATA*>(const_cast<unsigned char*>(base) + library->FirstThunk);
-        for (; lookup->u1.AddressOfData != 0; ++lookup, ++bound) {
-            if (IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)) continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + lookup->u1.AddressOfData);
-            const ULONG_PTR replacement = ReplacementFor(reinterpret_cast<const char*>(byName->Name));
-            if (replacement != 0 && !Overwrite(bound->u1.Function, replacement, error)) return false;
-        }
-    }
-    return true;
+    return thermix::windows::RedirectImports(module, "msvcrt.dll", &ReplacementFor, error);
 }
 
 void PinCalendarTime(std::time_t seconds) {

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Flies one scenario with simhost.exe under Wine and the packaged DLL, under
+# --strict and a pinned calendar time, and checks what the run shows:
+#
+#   fly_scenario.sh outcome WINE SIMHOST DLL DATA SCENARIO ATTACHED RELEASED LANDED_ON LANDED_OFF [MISSING]
+#       the run completes with no protocol misuse; the timeline shows
+#       ATTACHED "GLIDER #n ATTACHED" notices, RELEASED releases, and as many
+#       touchdowns and stops as releases: LANDED_ON gliders stop on the
+#       airfield and LANDED_OFF off it; MISSING (default 0) model files
+#       give no object.
+#   fly_scenario.sh pinned WINE SIMHOST DLL DATA SCENARIO
+#       two runs at one calendar time print the same timeline, and a run at
+#       another calendar time draws another fleet: the DLL's time() answers
+#       simhost's calendar clock.
+set -euo pipefail
+
+mode=$1 wine=$2 simhost=$3 dll=$4 data=$5 scenario=$6
+shift 6
+
+fail() {
+    echo "FAIL: $(basename "$scenario"): $*" >&2
+    exit 1
+}
+
+# The run's standard output without Windows' line ends; fails on a status
+# other than 0.
+fly() {
+    local calendar_time=$1 out status=0
+    out=$("$wine" "$simhost" "$scenario" --plugin "$dll" --data "$data" --strict --calendar-time "$calendar_time" \
+        2>/dev/null) || status=$?
+    out=${out//$'\r'/}
+    [[ $status -eq 0 ]] || fail "simhost.exe ended with status $status:"$'\n'"$out"
+    printf '%s\n' "$out"
+}
+
+count() { grep -cE "$1" <<<"$timeline" || true; }
+
+expect_count() {
+    local what=$1 pattern=$2 expected=$3 got
+    got=$(count "$pattern")
+    [[ $got -eq $expected ]] || fail "$got $what, expected $expected"$'\n'"$timeline"
+}
+
+case $mode in
+outcome)
+    attached=$1 released=$2 landed_on=$3 landed_off=$4 missing=${5:-0}
+    timeline=$(fly 1700000000)
+    grep -qF "loaded $dll" <<<"$timeline" || fail "another plug-in was loaded"
+    expect_count "protocol misuses" 'protocol misuse' 0
+    expect_count "attaches" 'notice +"GLIDER #[0-9]+ ATTACHED"' "$attached"
+    expect_count "releases" '^[0-9:.]+ +tow +GLD[0-9] released ' "$released"
+    expect_count "touchdowns" '^[0-9:.]+ +flight +GLD[0-9] touched down ' "$released"
+    expect_count "stops on the airfield" '^[0-9:.]+ +flight +GLD[0-9] stopped on the airfield' "$landed_on"
+    expect_count "stops off the airfield" '^[0-9:.]+ +flight +GLD[0-9] stopped off the airfield' "$landed_off"
+    expect_count "missing model files" 'no object from "buddy_gglider[1-3]\.boy"' "$missing"
+    echo "OK: $(basename "$scenario"): $attached attached, $released released, $landed_on stopped on the airfield," \
+        "$landed_off off it, $missing without an object"
+    ;;
+pinned)
+    first=$(fly 1700000000)
+    again=$(fly 1700000000)
+    [[ $first == "$again" ]] || fail "two runs at one calendar time differ:"$'\n'"$(diff <(echo "$first") <(echo "$again"))"
+    other=$(fly 1700000001)
+    [[ $first != "$other" ]] || fail "a run at another calendar time flew the same flight"
+    echo "OK: $(basename "$scenario"): the pinned calendar time reaches the DLL"
+    ;;
+*)
+    echo "usage: see the head of $0" >&2
+    exit 2
+    ;;
+esac
