@@ -159,7 +159,7 @@ int Run(int argc, char** argv) {
     if (line.sweep.chosen) return Sweep(line, argv[0]);
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
     // The gusts follow the calendar time, as the plug-in's own draws do.
-    const std::time_t calendarTime = line.calendarTime ? static_cast<std::time_t>(*line.calendarTime) : std::time(nullptr);
+    const std::time_t calendarTime = simhost::CalendarTimeNow();
 
     simhost::RunOptions options;
     if (const auto status = FindInputs(line, options)) return *status;

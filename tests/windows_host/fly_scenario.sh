@@ -8,6 +8,10 @@
 #       touchdowns and stops as releases: LANDED_ON gliders stop on the
 #       airfield and LANDED_OFF off it; MISSING (default 0) model files
 #       give no object.
+#   fly_scenario.sh flies WINE SIMHOST DLL DATA SCENARIO
+#       the run completes with no protocol misuse, and every glider attached
+#       is released, touches down and stops (for a scenario whose outcome is
+#       not listed).
 #   fly_scenario.sh pinned WINE SIMHOST DLL DATA SCENARIO
 #       two runs at one calendar time print the same timeline, and a run at
 #       another calendar time draws another fleet: the DLL's time() answers
@@ -55,6 +59,16 @@ outcome)
     expect_count "missing model files" 'no object from "buddy_gglider[1-3]\.boy"' "$missing"
     echo "OK: $(basename "$scenario"): $attached attached, $released released, $landed_on stopped on the airfield," \
         "$landed_off off it, $missing without an object"
+    ;;
+flies)
+    timeline=$(fly 1700000000)
+    expect_count "protocol misuses" 'protocol misuse' 0
+    attached=$(count 'notice +"GLIDER #[0-9]+ ATTACHED"')
+    [[ $attached -gt 0 ]] || fail "no glider was attached"$'\n'"$timeline"
+    expect_count "releases" '^[0-9:.]+ +tow +GLD[0-9] released ' "$attached"
+    expect_count "touchdowns" '^[0-9:.]+ +flight +GLD[0-9] touched down ' "$attached"
+    expect_count "stops" '^[0-9:.]+ +flight +GLD[0-9] stopped (on|off) the airfield' "$attached"
+    echo "OK: $(basename "$scenario"): $attached attached, released, landed and stopped (its outcome is not listed)"
     ;;
 pinned)
     first=$(fly 1700000000)
