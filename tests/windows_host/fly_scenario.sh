@@ -49,7 +49,9 @@ case $mode in
 outcome)
     attached=$1 released=$2 landed_on=$3 landed_off=$4 missing=${5:-0}
     timeline=$(fly 1700000000)
-    grep -qF "loaded $dll" <<<"$timeline" || fail "another plug-in was loaded"
+    # simhost names the DLL by its absolute Windows path.
+    windows_dll=$(winepath -w "$dll" 2>/dev/null)
+    [[ $timeline$'\n' == *" loaded $windows_dll"$'\n'* ]] || fail "another plug-in than $windows_dll was loaded"$'\n'"$timeline"
     expect_count "protocol misuses" 'protocol misuse' 0
     expect_count "attaches" 'notice +"GLIDER #[0-9]+ ATTACHED"' "$attached"
     expect_count "releases" '^[0-9:.]+ +tow +GLD[0-9] released ' "$released"
