@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "pictures/flight_title.h"
+#include "pictures/png_output.h"
 #include "pictures/height_panel.h"
 #include "pictures/legend_panel.h"
 #include "pictures/map_panel.h"

@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <cairo.h>
-
 #include "common/output_file.h"
 #include "pictures/flight_record.h"
 
@@ -39,9 +37,5 @@ bool PlotsAvailable();
 void WriteFlightPlot(const FlightRecord& record, OutputFile& file);
 // The same into a file of its own, committed when complete.
 void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path);
-
-// An image surface as PNG into the file (not committed); throws
-// PictureError or OutputError as WriteFlightPlot does.
-void WritePng(cairo_surface_t* surface, OutputFile& file);
 
 }  // namespace simhost

@@ -18,6 +18,7 @@
 #include "pictures/plot_markers.h"
 #include "pictures/plot_style.h"
 #include "pictures/plot_text.h"
+#include "pictures/png_output.h"
 #include "scenario/scenario_settings.h"
 #include "sweep/sweep_statistics.h"
 
