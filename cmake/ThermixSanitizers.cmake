@@ -2,8 +2,9 @@
 #
 # THERMIX_SANITIZE builds every target of the tree (the plug-in, simhost,
 # the tests and GoogleTest itself) with AddressSanitizer, LeakSanitizer (part
-# of ASan on Linux) and UndefinedBehaviorSanitizer, stopping at the first
-# report. The flags go to the compile and link lines of executables and
+# of ASan on Linux) and UndefinedBehaviorSanitizer, with the check of float
+# to integer conversions that do not fit (a NaN or an overflow, which are
+# undefined) added to UBSan's default set, stopping at the first report. The flags go to the compile and link lines of executables and
 # shared libraries alike, so a library that a test dlopens is checked as well
 # as the test. Targets that replace the allocator themselves (allocation
 # counters defining malloc or operator new) test THERMIX_SANITIZE and stay out
@@ -24,7 +25,8 @@ if(THERMIX_FUZZ)
 endif()
 
 if(THERMIX_SANITIZE)
-  set(THERMIX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  set(THERMIX_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
   add_compile_options(${THERMIX_SANITIZER_FLAGS})
   add_link_options(${THERMIX_SANITIZER_FLAGS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

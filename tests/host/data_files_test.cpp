@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/toml_reader.h"
+#include "scratch_folder.h"
 #include "ui/window_file.h"
 #include "world/data_directory.h"
 #include "world/model_file.h"
@@ -36,8 +37,8 @@ TEST(DataFilesTest, ResolveFindsFilesInsideTheFolderAndNothingElse) {
 }
 
 TEST(DataFilesTest, ALinkMayNotLeadOutOfTheFolder) {
-    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "simhost_linked_data";
-    std::filesystem::remove_all(root);
+    const testing_support::ScratchFolder scratch("simhost_linked_data");
+    const std::filesystem::path& root = scratch.Path();
     std::filesystem::create_directories(root / "plugin");
     std::ofstream(root / "plugin" / "real.boy") << "inside";
     std::ofstream(root / "outside.boy") << "outside";
@@ -55,7 +56,6 @@ TEST(DataFilesTest, ALinkMayNotLeadOutOfTheFolder) {
             EXPECT_NE(std::string(error.what()).find("leads out of the folder"), std::string::npos) << error.what();
         }
     }
-    std::filesystem::remove_all(root);
 }
 
 TEST(DataFilesTest, TheThreeModelsEachHaveTheirOwnColour) {

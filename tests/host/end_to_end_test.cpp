@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "run_simhost.h"
+#include "scratch_folder.h"
 
 namespace simhost {
 namespace {
@@ -295,9 +296,8 @@ TEST(EndToEndTest, WhatTheScenarioAskedForAndDidNotHappenIsReportedAtTheEnd) {
 }
 
 TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_no_airfields";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder scratch("simhost_no_airfields");
+    const std::filesystem::path& folder = scratch.Path();
     std::filesystem::copy(kData + "/plugin", folder / "plugin");
     const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml", "--data", folder.string()});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -307,14 +307,12 @@ TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
               1u)
         << run.out;
     EXPECT_EQ(LinesWith(Fly("one_glider.toml"), "no airfield database").size(), 0u);
-    std::filesystem::remove_all(folder);
 }
 
 // A pipe would block the run for ever; an empty file is no scenario.
 TEST(EndToEndTest, AScenarioMustBeARegularFileWithContent) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_odd_scenarios";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder scratch("simhost_odd_scenarios");
+    const std::filesystem::path& folder = scratch.Path();
     const std::string pipe = (folder / "pipe.toml").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::string empty = (folder / "empty.toml").string();
@@ -330,15 +328,13 @@ TEST(EndToEndTest, AScenarioMustBeARegularFileWithContent) {
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_NE(run.err.find("scenario refused:\n" + message), std::string::npos) << run.err;
     }
-    std::filesystem::remove_all(folder);
 }
 
 // A bare name is the file in the current folder, not one the dynamic loader
 // finds on its own path; a library cut short is refused, not mapped.
 TEST(EndToEndTest, ThePluginIsTheFileNamedAndIsLookedAtBeforeItIsLoaded) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_plugin_name";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder scratch("simhost_plugin_name");
+    const std::filesystem::path& folder = scratch.Path();
     std::filesystem::copy_file(SIMHOST_WELL_BEHAVED, folder / "libm.so.6");
     const std::string idle = std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml";
     const ProgramRun bare = RunSimhost({idle, "--plugin", "libm.so.6"}, "cd '" + folder.string() + "' && ");
@@ -353,13 +349,11 @@ TEST(EndToEndTest, ThePluginIsTheFileNamedAndIsLookedAtBeforeItIsLoaded) {
     EXPECT_NE(cut.err.find("plug-in refused: " + (folder / "cut.so").string() + " cannot be loaded: it is cut short"),
               std::string::npos)
         << cut.err;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenComplete) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "simhost_outputs";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder scratch("simhost_outputs");
+    const std::filesystem::path& folder = scratch.Path();
     const std::string scenario = (folder / "flight.toml").string();
     std::filesystem::copy_file(kData + "/scenarios/one_glider.toml", scenario);
     const std::string scenarioText = Contents(scenario);
@@ -377,7 +371,7 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         std::string message;
     } cases[] = {
         {{"--trace", scenario}, "", 2, "--trace " + scenario + " would overwrite the input " + scenario},
-        {{"--trace", folder.string() + "/../simhost_outputs/flight.toml"}, "", 2, "would overwrite the input"},
+        {{"--trace", (folder / ".." / folder.filename() / "flight.toml").string()}, "", 2, "would overwrite the input"},
         {{"--trace", trace, "--replay", kData + "/r.html"}, "", 2, "--replay " + kData + "/r.html lies in the data folder"},
         {{"--plugin", SIMHOST_WELL_BEHAVED, "--trace", SIMHOST_WELL_BEHAVED}, "", 2, "would overwrite the input"},
         {{"--trace", plot, "--plot", folder.string() + "/./p.svg"}, "", 2,
@@ -404,7 +398,6 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"flight.toml", "old.csv", "p.svg", "r.html"}));
     EXPECT_EQ(Contents(trace).rfind("time_s,", 0), 0u);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

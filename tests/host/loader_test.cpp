@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 namespace simhost {
 namespace {
 
@@ -82,7 +84,8 @@ TEST(LoaderTest, ALibraryCutShortOrForAnotherMachineIsRefusedBeforeItIsMapped) {
         {patched(offsetof(Elf64_Ehdr, e_machine), &otherMachine, 2), "cannot be loaded: it is built for machine 40"},
         {patched(offsetof(Elf64_Ehdr, e_type), &executable, 2), "cannot be loaded: it is not a shared library"},
     };
-    const std::filesystem::path copy = std::filesystem::path(::testing::TempDir()) / "simhost_cut_library.so";
+    const testing_support::ScratchFolder scratch("simhost_cut_library");
+    const std::filesystem::path copy = scratch / "cut.so";
     for (const auto& [bytes, message] : cases) {
         SCOPED_TRACE(message + " (" + std::to_string(bytes.size()) + " bytes)");
         std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
@@ -93,7 +96,6 @@ TEST(LoaderTest, ALibraryCutShortOrForAnotherMachineIsRefusedBeforeItIsMapped) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
-    std::filesystem::remove(copy);
 }
 
 }  // namespace

@@ -15,25 +15,18 @@
 
 #include "common/output_file.h"
 #include "common/output_targets.h"
+#include "scratch_folder.h"
 
 namespace simhost {
 namespace {
 
 class OutputFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("output_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path In(const std::string& name) const { return folder_ / name; }
+    std::filesystem::path In(const std::string& name) const { return scratch_ / name; }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
@@ -48,7 +41,8 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    std::filesystem::path folder_;
+    const testing_support::ScratchFolder scratch_{
+        "output_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 TEST_F(OutputFileTest, TheTargetChangesOnlyWhenTheFileIsCommitted) {
