@@ -85,7 +85,8 @@ json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
             {"intervalFeet", relief->intervalFeet}, {"bands", bands}, {"levels", levels}};
 }
 
-json TrackOf(const ObjectTrack& track, double fieldElevation) {
+json TrackOf(const ObjectTrack& track, const Airfield& airfield) {
+    const double fieldElevation = airfield.Elevation();
     json times = json::array(), norths = json::array(), easts = json::array(), heights = json::array(),
          headings = json::array(), speeds = json::array(), grounded = json::array();
     for (const TrackSample& sample : track.samples) {
@@ -103,6 +104,12 @@ json TrackOf(const ObjectTrack& track, double fieldElevation) {
         point["moment"] = MomentName(event.moment);
         point["time"] = Rounded(event.time, 0.01);
         point["height"] = Rounded(event.position.altitude - fieldElevation, 0.1);
+        if (event.moment == FlightMoment::kTouchdown || event.moment == FlightMoment::kStop) {
+            point["onField"] = airfield.IsOnField(event.position);
+        }
+        if (event.moment == FlightMoment::kTouchdown) {
+            point["aimFeet"] = Rounded(HorizontalDistanceFeet(event.position, airfield.NearestAimPoint(event.position)), 1.0);
+        }
         events.push_back(point);
     }
     return {{"id", track.id},
@@ -125,7 +132,7 @@ json TrackOf(const ObjectTrack& track, double fieldElevation) {
 json ReplayDataOf(const FlightRecord& record) {
     const WorldBounds bounds = MapBoundsOf(record);
     json objects = json::array();
-    for (const ObjectTrack& track : record.objects) objects.push_back(TrackOf(track, record.FieldElevation()));
+    for (const ObjectTrack& track : record.objects) objects.push_back(TrackOf(track, record.airfield));
     json notices = json::array();
     for (const ShownNotice& notice : record.notices) {
         notices.push_back({{"time", Rounded(notice.time, 0.01)}, {"until", Rounded(notice.until, 0.01)}, {"text", notice.text}});

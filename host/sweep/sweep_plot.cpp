@@ -185,9 +185,9 @@ void RatePanel(cairo_t* cr, const PageBox& box, const std::vector<RunRow>& rows,
     std::map<double, std::pair<std::size_t, std::size_t>> counts;  // value: (out, gliders)
     for (const RunRow& row : rows) {
         if (row.landing == Landing::kError || variation >= row.varied.size()) continue;
-        auto& [out, gliders] = counts[row.varied[variation]];
-        ++gliders;
-        if (row.landing != Landing::kField) ++out;
+        std::pair<std::size_t, std::size_t>& count = counts[row.varied[variation]];
+        ++count.second;
+        if (row.landing != Landing::kField) ++count.first;
     }
     PanelTitle(cr, box, fmt::format("land-out rate against {}", key));
     FrameBox(cr, box);

@@ -275,7 +275,9 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
         }
         plan.scenario = &found->second;
     }
-    const Airfield home = HomeAirfield(setup, scenarios.begin()->second);
+    if (scenarios.empty()) throw std::invalid_argument("a sweep needs at least one run");
+    const Scenario& scenario = scenarios.begin()->second;
+    const Airfield home = HomeAirfield(setup, scenario);
     std::filesystem::create_directories(setup.outDir);
 
     fmt::print(out, "Sweep of {}: {} runs from calendar time {}, {} at a time{}\n", setup.scenarioFile, setup.runs,
@@ -320,7 +322,6 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
         }
         if (shown > kOutliersShown) fmt::print(out, "  ... all of them in {}\n", (setup.outDir / "outliers.txt").string());
     }
-    const Scenario& scenario = scenarios.begin()->second;
     const std::string file = std::filesystem::path(setup.scenarioFile).filename().string();
     DrawSweepPlot({home, VariedKeys(setup), setup.separationFeet,
                    scenario.name.empty() ? file : fmt::format("{} ({})", scenario.name, file)},

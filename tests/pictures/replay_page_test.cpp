@@ -95,6 +95,31 @@ TEST(ReplayPage, CarriesTheWindWhenThereIsOne) {
     EXPECT_EQ(wind["text"], "Wind from 220\u00b0 at 12 kt, gusts to 20 kt");
 }
 
+TEST(ReplayPage, TouchdownsAndStopsSayWhereTheyWere) {
+    const FlightRecord record = testing::SyntheticFlight();
+    const json data = DataOf(ReplayPageText(record));
+    int checked = 0;
+    for (std::size_t i = 0; i < record.objects.size(); ++i) {
+        const std::vector<FlightEvent>& events = record.objects[i].events;
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            const json& event = data["objects"][i]["events"][e];
+            const bool landing = events[e].moment == FlightMoment::kTouchdown || events[e].moment == FlightMoment::kStop;
+            EXPECT_EQ(event.contains("onField"), landing) << event;
+            if (landing) {
+                EXPECT_EQ(event["onField"].get<bool>(), record.airfield.IsOnField(events[e].position));
+                ++checked;
+            }
+            EXPECT_EQ(event.contains("aimFeet"), events[e].moment == FlightMoment::kTouchdown) << event;
+            if (events[e].moment == FlightMoment::kTouchdown) {
+                EXPECT_NEAR(event["aimFeet"].get<double>(),
+                            HorizontalDistanceFeet(events[e].position, record.airfield.NearestAimPoint(events[e].position)),
+                            0.5);
+            }
+        }
+    }
+    EXPECT_GE(checked, 2);
+}
+
 TEST(ReplayPage, TextInTheDataCannotEndItsScriptElement) {
     const std::string page = ReplayPageText(testing::SyntheticFlight());
     EXPECT_EQ(page.find("</script><!--"), std::string::npos);

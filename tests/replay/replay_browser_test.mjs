@@ -2,7 +2,11 @@
 // PATH; playwright-core downloads no browser) and checks what a user would:
 // the page loads cleanly and fetches nothing, the map is drawn, the slider
 // and the keys move the objects, and playing to the end shows the last
-// notice, smoothly.
+// notice, smoothly; the labels of aircraft close together stay apart, a
+// glider on the tow shows its speed over the ground, heights say what they
+// are measured from, the host's events are in the log and on the slider,
+// the strip chart follows the time, and follow mode keeps the selected
+// object in the middle.
 //
 //   node replay_browser_test.mjs PAGE.html SCREENSHOT.png
 import assert from "node:assert/strict";
@@ -156,9 +160,143 @@ try {
     console.log(`played ${duration} s in ${frames.length} frames, median frame ${median.toFixed(1)} ms`);
     assert.ok(median < 40, `median frame time ${median.toFixed(1)} ms`);
     const last = flight.notices[flight.notices.length - 1];
-    const log = await page.locator("#notice-log li").first().textContent();
-    assert.ok(log.includes(last.text), `the newest notice in the log is "${log}", not "${last.text}"`);
+    // The host's last event (the last stop) comes at the same time as the last notice.
+    const newest = (await page.locator("#notice-log li").allTextContents()).slice(0, 2).join(" | ");
+    assert.ok(newest.includes(last.text), `the newest entries in the log are "${newest}", not "${last.text}"`);
+    const events = await page.evaluate(() => window.replay.events());
+    assert.ok(newest.includes(events[events.length - 1].text), `"${newest}" lacks the host's last event`);
     if (last.until >= duration) assert.equal(await page.textContent("#notice-area"), last.text);
+  });
+
+  const gliderOne = flight.objects.find((object) => object.name === "GLD1");
+  const attach = gliderOne.events.find((event) => event.moment === "attach").time;
+  const release = gliderOne.events.find((event) => event.moment === "release").time;
+  const setTime = (time) => page.evaluate((t) => { window.replay.pause(); window.replay.setTime(t); }, time);
+  const settle = () => page.waitForTimeout(80);
+
+  await check("labels of aircraft close together do not overlap", async () => {
+    await page.evaluate(() => { window.replay.select("GLD1"); window.replay.setFollow(true); });
+    const towName = flight.objects[0].name;
+    // Parked side by side at the threshold; then GLD1 a rope's length behind the tow aircraft.
+    const crowds = [[gliderOne.t[0] + 2, ["GLD1", "GLD2", "GLD3"]], [attach + 20, ["GLD1", towName]],
+                    [attach + 90, ["GLD1", towName]], [release + 1, ["GLD1", towName]]];
+    for (const [time, crowd] of crowds) {
+      await setTime(time);
+      await settle();
+      const labels = await page.evaluate(() => window.replay.labels());
+      const present = await page.evaluate(() => window.replay.positions());
+      assert.equal(labels.length, present.length, `a label for each aircraft at ${time} s`);
+      for (let i = 0; i < labels.length; i++) {
+        for (let j = i + 1; j < labels.length; j++) {
+          const [a, b] = [labels[i], labels[j]];
+          const apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+          assert.ok(apart, `at ${time} s the labels of ${a.name} and ${b.name} overlap: ${JSON.stringify([a, b])}`);
+        }
+        for (const aircraft of present) {
+          const inside = aircraft.x > labels[i].x && aircraft.x < labels[i].x + labels[i].width &&
+                         aircraft.y > labels[i].y && aircraft.y < labels[i].y + labels[i].height;
+          assert.ok(!inside, `at ${time} s the label of ${labels[i].name} covers ${aircraft.name}`);
+        }
+      }
+      // The aircraft of the crowd are close enough for their labels to collide.
+      const members = present.filter((aircraft) => crowd.includes(aircraft.name));
+      assert.equal(members.length, crowd.length, `${crowd} at ${time} s`);
+      const spread = Math.max(...members.map((a) => Math.hypot(a.x - members[0].x, a.y - members[0].y)));
+      assert.ok(spread < 60, `${crowd} are ${spread.toFixed(0)} px apart at ${time} s: no crowd to check`);
+    }
+  });
+
+  await check("a glider on the tow shows its speed over the ground; heights say above what", async () => {
+    await setTime(attach + 120);
+    await settle();
+    const rows = await page.evaluate(() => window.replay.rows());
+    const row = rows.find((cells) => cells[0] === "GLD1");
+    const tow = rows.find((cells) => cells[0] === flight.objects[0].name);
+    assert.equal(row[4], "on tow");
+    assert.equal(row[2], "–", "no airspeed of its own on the tow");
+    const groundSpeed = parseFloat(row[3]);
+    assert.ok(groundSpeed > 40, `ground speed on the tow: ${row[3]}`);
+    assert.ok(Math.abs(groundSpeed - parseFloat(tow[3])) <= 3, `GLD1 ${row[3]}, the tow aircraft ${tow[3]}`);
+    assert.match(row[1], /^\d+ ft$/);
+    assert.match(await page.textContent("#objects")+"", /GLD1/);
+    assert.match(await page.locator("thead").textContent(), /height above the field/);
+    const labels = await page.evaluate(() => window.replay.labels());
+    assert.ok(labels.length > 0);
+    const texts = await page.evaluate(() => window.replay.labelTexts());
+    for (const text of texts) assert.match(text, /(ft above the field|on the ground)$/, text);
+  });
+
+  await check("the host's events are in the log and marked on the slider", async () => {
+    const events = await page.evaluate(() => window.replay.events());
+    for (const kind of [/released \d+ ft above the field/, /touched down (on|off) the field, \d+ ft from the aim point/,
+                        /(stopped on the field|landed out)/]) {
+      assert.ok(events.some((event) => kind.test(event.text)), `no event like ${kind}`);
+    }
+    const marks = page.locator("#slider-marks button");
+    assert.equal(await marks.count(), events.length, "a mark for each event");
+    const releaseMark = events.findIndex((event) => /GLD1 released/.test(event.text));
+    await marks.nth(releaseMark).click();
+    assert.ok(Math.abs((await page.evaluate(() => window.replay.time)) - events[releaseMark].time) < 0.01, "the mark jumps to its event");
+    await settle();
+    const log = (await page.locator("#notice-log li").allTextContents()).slice(0, 3).join(" | ");
+    assert.ok(log.includes(events[releaseMark].text), `the log at the release: ${log}`);
+    const box = await marks.nth(releaseMark).boundingBox();
+    const slider = await page.locator("#time-slider").boundingBox();
+    const expected = slider.x + 8 + (slider.width - 16) * events[releaseMark].time / duration;
+    assert.ok(Math.abs(box.x + box.width / 2 - expected) < 6, `mark at ${box.x}, expected near ${expected}`);
+  });
+
+  await check("the strip chart shows the selected object and follows the time", async () => {
+    await page.locator("#objects tr", { hasText: "GLD2" }).click();
+    assert.equal(await page.evaluate(() => window.replay.selected), "GLD2");
+    assert.match(await page.textContent("#strip-title"), /GLD2/);
+    await setTime(duration * 0.3);
+    await settle();
+    const before = await page.locator("#strip").screenshot();
+    await setTime(duration * 0.7);
+    await settle();
+    const after = await page.locator("#strip").screenshot();
+    assert.ok(!before.equals(after), "the cursor did not move");
+    const strip = await page.locator("#strip").boundingBox();
+    // The chart's time axis runs from 40 px in to 36 px before the right edge.
+    await page.mouse.click(strip.x + 40 + (strip.width - 76) * 0.25, strip.y + strip.height / 2);
+    const time = await page.evaluate(() => window.replay.time);
+    assert.ok(Math.abs(time - duration * 0.25) < duration * 0.01, `a click at a quarter set ${time} of ${duration} s`);
+  });
+
+  await check("follow mode keeps the selected object in the middle, smoothly", async () => {
+    await page.evaluate(() => { window.replay.select("GLD1"); window.replay.setFollow(true); });
+    const size = await page.locator("#map").boundingBox();
+    for (const time of [attach + 60, release + 120, release + 400]) {
+      await setTime(time);
+      await settle();
+      const glider = (await page.evaluate(() => window.replay.positions())).find((o) => o.name === "GLD1");
+      assert.ok(Math.abs(glider.x - size.width / 2) < 1.5 && Math.abs(glider.y - size.height / 2) < 1.5,
+                `GLD1 at ${glider.x}, ${glider.y} of ${size.width} x ${size.height} at ${time} s`);
+    }
+    await setTime(release);
+    await page.selectOption("#speed", "50");
+    const frames = await page.evaluate(() => new Promise((done) => {
+      const times = [];
+      window.replay.play();
+      const step = (now) => {
+        times.push(now);
+        if (times.length < 90) requestAnimationFrame(step); else { window.replay.pause(); done(times); }
+      };
+      requestAnimationFrame(step);
+    }));
+    const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
+    const median = gaps[Math.floor(gaps.length / 2)];
+    assert.ok(median < 40, `median frame time while following ${median.toFixed(1)} ms`);
+    await page.screenshot({ path: screenshotPath.replace(/\.png$/, "-follow.png") });
+    // Moving the map by hand ends following.
+    await page.mouse.move(size.x + 200, size.y + 200);
+    await page.mouse.down();
+    await page.mouse.move(size.x + 260, size.y + 240, { steps: 4 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => window.replay.follow), false);
+    await page.evaluate(() => { window.replay.setFollow(false); window.replay.select("GLD1"); });
+    await page.dblclick("#map", { position: { x: 5, y: 5 } });
   });
 
   await check("a screenshot shows the map", async () => {
