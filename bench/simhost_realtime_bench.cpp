@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "common/calendar_clock.h"
+#include "common/output_file.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
 
@@ -76,10 +77,14 @@ int main(int argc, char** argv) {
     Report("without trace", plain);
 
     const std::filesystem::path trace = std::filesystem::temp_directory_path() / "simhost_bench_trace.csv";
-    options.trace = trace;
     std::vector<Measurement> traced;
     traced.reserve(static_cast<std::size_t>(runs));
-    for (int i = 0; i < runs; ++i) traced.push_back(FlyOnce(scenario, options));
+    for (int i = 0; i < runs; ++i) {
+        simhost::OutputFile file(trace);
+        options.trace = &file;
+        traced.push_back(FlyOnce(scenario, options));
+        file.Commit();
+    }
     Report("with trace", traced);
     fmt::print("trace: {:.1f} MB per run (every frame)\n",
                static_cast<double>(std::filesystem::file_size(trace)) / 1e6);

@@ -20,14 +20,12 @@ public:
                const std::filesystem::path& dataFolder);
 
     // Null when not asked for.
-    OutputFile* Trace() { return Opened(trace_); }
-    OutputFile* Plot() { return Opened(plot_); }
-    OutputFile* Replay() { return Opened(replay_); }
-    OutputFile* RunsCsv() { return Opened(runsCsv_); }
+    OutputFile* Trace() { return trace_ ? &*trace_ : nullptr; }
+    OutputFile* Plot() { return plot_ ? &*plot_ : nullptr; }
+    OutputFile* Replay() { return replay_ ? &*replay_ : nullptr; }
+    OutputFile* RunsCsv() { return runsCsv_ ? &*runsCsv_ : nullptr; }
 
 private:
-    static OutputFile* Opened(std::optional<OutputFile>& file) { return file ? &*file : nullptr; }
-
     std::optional<OutputFile> trace_;
     std::optional<OutputFile> plot_;
     std::optional<OutputFile> replay_;

@@ -47,12 +47,13 @@ DocumentError SyntaxError(const toml::parse_error& error, const std::string& sou
 toml::table ParseTomlFile(const std::string& path) {
     // A pipe or a device would block or never end; an empty file is no
     // document at all.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(path, statusError);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         throw DocumentError(fmt::format("{}: not a regular file", path));
     }
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error) {
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, statusError) == 0 &&
+        !statusError) {
         throw DocumentError(fmt::format("{}: the file is empty", path));
     }
     try {

@@ -24,6 +24,13 @@ constexpr Range kHillHeightFeet{0.0, 30000.0, "ft"};
 constexpr Range kClimbRateFpm = Above(0.0, 20000.0, "ft/min");
 constexpr Range kGliderCount{0.0, 1000.0, "gliders"};
 
+// A number of a table, read into its field when it lies within its range.
+struct NumberField {
+    const char* key;
+    double* field;
+    Range range;
+};
+
 class ScenarioReader {
 public:
     ScenarioReader(const toml::table& document, const std::string& source)
@@ -142,15 +149,11 @@ void ScenarioReader::ReadWind(TableReader& world) {
     reader.RejectUnknownKeys({"from_deg", "speed_kt", "gust_kt"});
     WindSetup& wind = scenario_.wind;
     const Range windKnots{0.0, kStrongestWindKnots, "kt"};
-    const struct {
-        const char* key;
-        double* field;
-        Range range;
-    } fields[] = {{"from_deg", &wind.fromDegrees, kHeadingDegrees},
-                  {"speed_kt", &wind.speedKnots, windKnots},
-                  {"gust_kt", &wind.gustKnots, windKnots}};
-    for (const auto& [key, field, range] : fields) {
-        if (const auto value = reader.Number(key, range)) *field = *value;
+    const NumberField fields[] = {{"from_deg", &wind.fromDegrees, kHeadingDegrees},
+                                  {"speed_kt", &wind.speedKnots, windKnots},
+                                  {"gust_kt", &wind.gustKnots, windKnots}};
+    for (const NumberField& entry : fields) {
+        if (const auto value = reader.Number(entry.key, entry.range)) *entry.field = *value;
     }
     if (wind.fromDegrees >= 360.0) reader.Problem("from_deg", "must be less than 360");
     if (wind.speedKnots + wind.gustKnots > kStrongestWindKnots) {
@@ -182,11 +185,7 @@ void ScenarioReader::ReadPerformance(TableReader& aircraft) {
     constexpr Range kSpeed = Above(0.0, 1000.0, "ft/s");
     constexpr Range kAcceleration = Above(0.0, 100.0, "ft/s per second");
     constexpr Range kTurnRate = Above(0.0, 90.0, "degrees per second");
-    const struct {
-        const char* name;
-        double* field;
-        Range range;
-    } fields[] = {
+    const NumberField fields[] = {
         {"rotate_speed_fts", &p.rotateSpeed, kSpeed},
         {"climb_speed_fts", &p.climbSpeed, kSpeed},
         {"cruise_speed_fts", &p.cruiseSpeed, kSpeed},
@@ -204,10 +203,10 @@ void ScenarioReader::ReadPerformance(TableReader& aircraft) {
         {"loss_per_brake_unit", &p.lossPerBrakeUnit, Range{0.0, 1.0}}};
     for (const auto& [key, node] : *table) {
         bool known = false;
-        for (const auto& [name, field, range] : fields) {
-            if (key.str() != name) continue;
+        for (const NumberField& entry : fields) {
+            if (key.str() != entry.key) continue;
             known = true;
-            if (const auto value = reader.Number(name, range)) *field = *value;
+            if (const auto value = reader.Number(entry.key, entry.range)) *entry.field = *value;
         }
         if (!known) problems_.Add(&node, fmt::format("[aircraft.performance]: unknown key '{}'", key.str()));
     }

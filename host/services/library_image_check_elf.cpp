@@ -21,6 +21,7 @@ constexpr ElfW(Half) kOwnMachine = EM_386;
 #elif defined(__aarch64__)
 constexpr ElfW(Half) kOwnMachine = EM_AARCH64;
 #else
+// cppcheck-suppress preprocessorErrorDirective
 #error "the machine of this host is not known to the library check"
 #endif
 

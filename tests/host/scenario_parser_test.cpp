@@ -1,6 +1,7 @@
 #include "scenario/scenario_parser.h"
 
 #include <filesystem>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,19 @@ struct BadScenario {
     const char* text;
     const char* message;  // what the refusal must say, with the line
 };
+
+// Each text is refused, and the refusal says what the case expects.
+void ExpectEachRefused(std::span<const BadScenario> cases) {
+    for (const BadScenario& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseScenarioText(c.text, "bad.toml");
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
 
 TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
     const BadScenario cases[] = {
@@ -45,15 +59,7 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
         {"[world]\nwind = { speed_kt = \"strong\" }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number"},
         {"[world]\nwind = { from = 90 }\n", "bad.toml:2: [world] wind: unknown key 'from'"},
     };
-    for (const BadScenario& c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            ParseScenarioText(c.text, "bad.toml");
-            ADD_FAILURE() << "accepted";
-        } catch (const DocumentError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
@@ -107,15 +113,7 @@ TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
         {"[programs]\ntow = [ { leg = \"fly_to\", north = 0, east = inf } ]\n", "bad.toml:2: autopilot leg: 'east' must be -100000 to 100000 arc-seconds (not inf)"},
         {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", along_ft = nan } ]\n", "bad.toml:2: autopilot leg: 'along_ft' must be 0 to 20000 ft (not nan)"},
     };
-    for (const BadScenario& c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            ParseScenarioText(c.text, "bad.toml");
-            ADD_FAILURE() << "accepted";
-        } catch (const DocumentError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 TEST(ScenarioParserTest, TheNumberOfHillsIsBounded) {
