@@ -93,6 +93,7 @@ std::optional<int> FindInputs(const simhost::CommandLine& line, simhost::RunOpti
 
 std::vector<simhost::ScenarioSetting> SettingsOf(const std::vector<std::string>& texts) {
     std::vector<simhost::ScenarioSetting> settings;
+    settings.reserve(texts.size());
     for (const std::string& text : texts) settings.push_back(simhost::ParseScenarioSetting(text));
     return settings;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -51,6 +52,7 @@ struct Worker {
 
 std::vector<double> ValuesOf(const std::vector<ScenarioSetting>& settings) {
     std::vector<double> values;
+    values.reserve(settings.size());
     for (const ScenarioSetting& setting : settings) values.push_back(setting.value);
     return values;
 }
@@ -133,7 +135,7 @@ RunResult ResultOf(const Worker& worker, int status, const RunPlan& plan, std::s
 }
 
 std::string DurationText(double seconds) {
-    const auto whole = static_cast<long long>(seconds + 0.5);
+    const long long whole = std::llround(seconds);
     if (whole >= 60) return fmt::format("{}:{:02}", whole / 60, whole % 60);
     return fmt::format("{} s", whole);
 }
@@ -146,8 +148,8 @@ void ShowProgress(std::FILE* progress, std::size_t done, std::size_t total, doub
     const std::string left = done > 0 && rate > 0.0
                                  ? DurationText(static_cast<double>(total - done) / rate) + " left"
                                  : std::string("time left not yet known");
-    fmt::print(progress, "\r[{}{}] {}/{} runs, {:.1f} runs/s, {}\x1b[K", std::string(filled, '#'),
-               std::string(kProgressBarWidth - filled, '-'), done, total, rate, left);
+    fmt::print(progress, "\r[{}{}] {}/{} runs, {:.1f} runs/s, {}\x1b[K", std::string(static_cast<std::size_t>(filled), '#'),
+               std::string(static_cast<std::size_t>(kProgressBarWidth - filled), '-'), done, total, rate, left);
     std::fflush(progress);
 }
 
@@ -167,6 +169,7 @@ std::vector<RunResult> FlyAll(const SweepSetup& setup, const std::vector<RunPlan
             ++next;
         }
         std::vector<pollfd> polled;
+        polled.reserve(workers.size());
         for (const auto& [fd, worker] : workers) polled.push_back({fd, POLLIN, 0});
         const int ready = poll(polled.data(), polled.size(), kPollMilliseconds);
         if (ready < 0 && errno != EINTR) throw std::runtime_error(fmt::format("poll: {}", std::strerror(errno)));

@@ -26,7 +26,7 @@ bool Below(const std::optional<double>& distance, double separationFeet) {
 }  // namespace
 
 Interval WilsonInterval(std::size_t successes, std::size_t trials) {
-    const double n = static_cast<double>(trials);
+    const auto n = static_cast<double>(trials);
     const double p = static_cast<double>(successes) / n;
     const double z2 = kZ95 * kZ95;
     const double denominator = 1.0 + z2 / n;

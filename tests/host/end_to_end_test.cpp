@@ -137,6 +137,21 @@ TEST(EndToEndTest, APinnedCalendarTimeGivesTheSameOutputTwice) {
     EXPECT_NE(once.out, other.out);
 }
 
+TEST(EndToEndTest, TheWindScenarioFliesToTheEndTheSameWayAtTheSameCalendarTime) {
+    const ProgramRun once = Fly("wind.toml");
+    const ProgramRun twice = Fly("wind.toml");
+    ASSERT_EQ(once.exitStatus, 0) << once.err;
+    EXPECT_EQ(once.out, twice.out);  // the gusts follow the calendar time
+    EXPECT_EQ(LinesWith(once, "run ended: every glider has stopped").size(), 1u) << once.out;
+    EXPECT_EQ(LinesWith(once, "Wind from 220° at 12 kt, gusts to 20 kt").size(), 2u);  // the timeline and the summary
+    for (const char* glider : {"GLD1", "GLD2", "GLD3"}) EXPECT_FALSE(SummaryRow(once, glider).empty()) << glider;
+    // The wind moves the flights: the same calendar time in calm air flies otherwise.
+    const ProgramRun calm = Fly("wind.toml", {"--set", "wind.speed_kt=0", "--set", "wind.gust_kt=0"});
+    ASSERT_EQ(calm.exitStatus, 0) << calm.err;
+    EXPECT_NE(SummaryRow(calm, "GLD1"), SummaryRow(once, "GLD1"));
+    EXPECT_TRUE(LinesWith(calm, "Wind from").empty());
+}
+
 TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
     const ProgramRun run = Fly("missing_model.toml");
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
