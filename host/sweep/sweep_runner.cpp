@@ -29,7 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kOutliersShown = 20;
 constexpr int kProgressBarWidth = 30;
 constexpr int kPollMilliseconds = 200;
 
@@ -301,11 +300,6 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
     }
     WriteText(setup.outDir / "runs.csv", lines);
 
-    const SweepStatistics statistics = StatisticsOf(rows, setup.runs, setup.separationFeet);
-    fmt::print(out, "\n{} runs flown in {:.1f} s ({:.1f} runs/s).\n", setup.runs, seconds,
-               seconds > 0.0 ? static_cast<double>(setup.runs) / seconds : 0.0);
-    for (const std::string& line : StatisticsTable(statistics, setup.separationFeet)) fmt::print(out, "{}\n", line);
-
     std::vector<std::string> outliers;
     for (const RunRow& row : rows) {
         if (!IsOutlier(row, setup.separationFeet)) continue;
@@ -316,15 +310,15 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
         outliers.push_back("    " + ReplayCommand(setup, plans[row.run]));
     }
     WriteText(setup.outDir / "outliers.txt", outliers);
+    // Every outlier, then the statistics, which stay in sight at the end.
     if (!outliers.empty()) {
         fmt::print(out, "\nOutliers (each with the command that flies it again alone):\n");
-        std::size_t shown = 0;
-        for (const std::string& line : outliers) {
-            if (line.rfind("run ", 0) == 0 && ++shown > kOutliersShown) break;
-            fmt::print(out, "  {}\n", line);
-        }
-        if (shown > kOutliersShown) fmt::print(out, "  ... all of them in {}\n", (setup.outDir / "outliers.txt").string());
+        for (const std::string& line : outliers) fmt::print(out, "  {}\n", line);
     }
+    const SweepStatistics statistics = StatisticsOf(rows, setup.runs, setup.separationFeet);
+    fmt::print(out, "\n{} runs flown in {:.1f} s ({:.1f} runs/s).\n", setup.runs, seconds,
+               seconds > 0.0 ? static_cast<double>(setup.runs) / seconds : 0.0);
+    for (const std::string& line : StatisticsTable(statistics, setup.separationFeet)) fmt::print(out, "{}\n", line);
     const std::string file = std::filesystem::path(setup.scenarioFile).filename().string();
     DrawSweepPlot({home, VariedKeys(setup), setup.separationFeet,
                    scenario.name.empty() ? file : fmt::format("{} ({})", scenario.name, file)},
