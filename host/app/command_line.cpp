@@ -84,7 +84,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost\n"
         "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
         "  simhost --plot flight.png --replay flight.html\n"
-        "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)");
+        "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)\n"
+        "  simhost --live                     then open http://127.0.0.1:8417/ and fly");
     // Options begin with dashes on every platform; on Windows too an argument
     // beginning with a slash is a path (Wine passes Unix paths so).
     app.allow_windows_style_options(false);
@@ -118,6 +119,27 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--runs-csv", line.runsCsv,
                    "Write this run's rows as a sweep's runs.csv has them (one per glider; the --set keys as its "
                    "varied columns)");
+    CLI::Option* live = app.add_flag(
+        "--live", line.live,
+        "Fly the scenario's world in real time and serve a page to fly the tow aircraft from, in 3D: the "
+        "scenario's steps are not run (see --autopilot); --trace, --plot and --replay are written when the page's "
+        "Stop or Ctrl+C ends the run");
+    app.add_flag("--autopilot", line.autopilot,
+                 "With --live: run the scenario's steps, so the scripted flight can be watched live")
+        ->needs(live);
+    app.add_option("--port", line.port, "With --live: the port to serve the page on (0: any free port)")
+        ->check(CLI::Range(0, 65535))
+        ->needs(live);
+    app.add_option("--listen", line.listen,
+                   "With --live: the address to listen on (default 127.0.0.1, this machine only; any other "
+                   "address lets whoever reaches it watch the run)")
+        ->needs(live);
+    app.add_flag("--allow-control", line.allowControl,
+                 "With --live: every connected page may fly and operate the run, not only the first")
+        ->needs(live);
+    app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
+    app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")
+        ->needs(live);
     app.add_flag("--strict", line.strict,
                  "End the run with an error at the first misuse of the host contract (unknown service slot, "
                  "bad object reference, unterminated text)");

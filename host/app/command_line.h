@@ -31,6 +31,13 @@ struct CommandLine {
     std::string replay;  // empty: no replay page
     std::vector<std::string> settings;  // KEY=NUMBER
     std::string runsCsv;                // empty: none
+    bool live = false;
+    bool autopilot = false;
+    int port = 8417;
+    std::string listen = "127.0.0.1";
+    bool allowControl = false;
+    std::string livePage;  // empty: the installed or source page
+    std::string three;     // empty: the build's three.js
     bool strict = false;
     bool quiet = false;
     bool verbose = false;

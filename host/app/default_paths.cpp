@@ -10,6 +10,9 @@
 #ifndef SIMHOST_SOURCE_DATA_DIR
 #error "SIMHOST_SOURCE_DATA_DIR is set by the build"
 #endif
+#if !defined(SIMHOST_LIVE_PAGE_DIR) || !defined(SIMHOST_THREE_DIR)
+#error "SIMHOST_LIVE_PAGE_DIR and SIMHOST_THREE_DIR are set by the build"
+#endif
 #ifndef SIMHOST_BUILT_PLUGIN
 #error "SIMHOST_BUILT_PLUGIN is set by the build"
 #endif
@@ -70,6 +73,20 @@ std::optional<std::filesystem::path> FindBuiltPlugin() {
                    [](const std::filesystem::path& path, std::error_code& error) {
                        return std::filesystem::is_regular_file(path, error);
                    });
+}
+
+std::filesystem::path DefaultLivePageDirectory() {
+    const std::filesystem::path here = ExecutableDirectory();
+    return FirstOf({here / "live"}, [](const std::filesystem::path& path, std::error_code& error) {
+               return std::filesystem::is_regular_file(path / "index.html", error);
+           }).value_or(SIMHOST_LIVE_PAGE_DIR);
+}
+
+std::filesystem::path DefaultThreeDirectory() {
+    const std::filesystem::path here = ExecutableDirectory();
+    return FirstOf({here / "live" / "three"}, [](const std::filesystem::path& path, std::error_code& error) {
+               return std::filesystem::is_regular_file(path / "three.module.js", error);
+           }).value_or(SIMHOST_THREE_DIR);
 }
 
 }  // namespace simhost

@@ -10,5 +10,9 @@ namespace simhost {
 
 std::optional<std::filesystem::path> FindDataDirectory();
 std::optional<std::filesystem::path> FindBuiltPlugin();
+// The live page's files and the three.js build it loads (whether they are
+// there is checked when the page is read).
+std::filesystem::path DefaultLivePageDirectory();
+std::filesystem::path DefaultThreeDirectory();
 
 }  // namespace simhost

@@ -15,6 +15,7 @@
 #include "common/calendar_clock.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
+#include "live/live_run.h"
 #include "output/summary_table.h"
 #include "pictures/flight_recorder.h"
 #include "pictures/picture_files.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kRunFailed = 1;
 constexpr int kBadInput = 2;
 constexpr int kPluginRefused = 3;
+constexpr int kNotServed = 4;
 
 int Fail(int status, const std::string& message) {
     std::fflush(stdout);
@@ -75,6 +77,26 @@ bool CommitTrace(simhost::OutputFile* trace) {
         return false;
     }
 }
+
+simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scenario& scenario,
+                           const simhost::RunOptions& options, simhost::Console* console) {
+    simhost::LiveSettings settings;
+    settings.server.address = line.listen;
+    settings.server.port = static_cast<std::uint16_t>(line.port);
+    settings.server.allowControl = line.allowControl;
+    settings.pageDirectory = line.livePage.empty() ? simhost::DefaultLivePageDirectory() : std::filesystem::path(line.livePage);
+    settings.threeDirectory = line.three.empty() ? simhost::DefaultThreeDirectory() : std::filesystem::path(line.three);
+    settings.autopilot = line.autopilot;
+    const simhost::LiveReport live = simhost::RunLive(scenario, options, settings, console, [](const std::string& address) {
+        // The address goes out even with --quiet: without it the run is of no use.
+        fmt::print("simhost: open {} (Ctrl+C or the page's Stop ends the run)\n", address);
+        std::fflush(stdout);
+    });
+    fmt::print(stderr, "simhost: live run of {} frames: {} late, {} dropped\n", live.frames, live.lateFrames,
+               live.droppedFrames);
+    return live.run;
+}
+
 
 // Finds the data folder and the plug-in; the exit status when one is missing.
 std::optional<int> FindInputs(const simhost::CommandLine& line, simhost::RunOptions& options) {
@@ -199,7 +221,15 @@ int Run(int argc, char** argv) {
     simhost::Console console(stdout, !line.quiet);
     simhost::RunReport report;
     try {
-        report = simhost::RunScenario(scenario, options, line.quiet ? nullptr : &console);
+        if (line.live) {
+            report = RunLive(line, scenario, options, line.quiet ? nullptr : &console);
+        } else {
+            report = simhost::RunScenario(scenario, options, line.quiet ? nullptr : &console);
+        }
+    } catch (const simhost::AssetError& error) {
+        return Fail(kNotServed, error.what());
+    } catch (const simhost::ServerError& error) {
+        return Fail(kNotServed, error.what());
     } catch (const simhost::PluginLoadError& error) {
         return Fail(kPluginRefused, fmt::format("plug-in refused: {}", error.what()));
     } catch (const simhost::DocumentError& error) {

@@ -25,6 +25,7 @@ FrameClock::Time RealtimeLoop::RunDue() {
     const FrameClock::Time now = clock_.Now();
     const FrameClock::Time period = Period();
     if (!started_ || paused_) {
+        if (started_ && idle_) idle_();
         started_ = true;
         next_ = now + period;
         return next_;

@@ -42,6 +42,8 @@ public:
     // Waits for the thread to end (never from the loop's own thread).
     void Join();
 
+    // Called once at every wake while paused, in place of the frames.
+    void WhilePaused(FrameFunction idle) { idle_ = std::move(idle); }
     // Safe from any thread.
     void SetPaused(bool paused) { paused_ = paused; }
     bool Paused() const { return paused_; }
@@ -59,6 +61,7 @@ private:
     FrameClock& clock_;
     LoopSettings settings_;
     FrameFunction frame_;
+    FrameFunction idle_;
     std::thread thread_;
     bool started_ = false;  // the first wake sets the schedule's start
     FrameClock::Time next_{};

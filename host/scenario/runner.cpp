@@ -201,6 +201,11 @@ void ScenarioFlight::BetweenFrames(std::function<void()> handler) { parts_->betw
 void ScenarioFlight::RunSteps(bool run) { parts_->runSteps = run; }
 void ScenarioFlight::EndByScenario(bool end) { parts_->endByScenario = end; }
 bool ScenarioFlight::Frame() { return parts_->Frame(); }
+void ScenarioFlight::Perform(const Action& action) {
+    Step step;
+    step.action = action;
+    parts_->performer.Perform(step);
+}
 World& ScenarioFlight::TheWorld() { return parts_->world; }
 UiState& ScenarioFlight::Ui() { return parts_->ui; }
 PluginSession& ScenarioFlight::Session() { return parts_->session; }

@@ -89,6 +89,10 @@ public:
     // limit (it does unless switched off).
     void EndByScenario(bool end);
 
+    // Carries out an action as a scenario step would (between frames);
+    // throws StepError when it cannot be done.
+    void Perform(const Action& action);
+
     // One frame; false once the run has ended (by the scenario or an error).
     bool Frame();
     // Stops the plug-in and reports the run; ends it with this reason when

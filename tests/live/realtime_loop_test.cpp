@@ -75,12 +75,15 @@ TEST_F(RealtimeLoopTest, CatchesUpLateFramesUpToTheLimitThenStartsAfresh) {
 }
 
 TEST_F(RealtimeLoopTest, PauseRunsNothingAndOwesNothingOnResume) {
+    int idleWakes = 0;
+    loop_.WhilePaused([&idleWakes] { ++idleWakes; });
     loop_.SetPaused(true);
     for (int frame = 1; frame <= 20; ++frame) {
         clock_.now = frame * kPeriod;
         loop_.RunDue();
     }
     EXPECT_TRUE(ran_.empty());
+    EXPECT_EQ(idleWakes, 20);
     loop_.SetPaused(false);
     clock_.now = 20 * kPeriod + kPeriod / 2;
     loop_.RunDue();
@@ -88,6 +91,7 @@ TEST_F(RealtimeLoopTest, PauseRunsNothingAndOwesNothingOnResume) {
     clock_.now = 21 * kPeriod;
     loop_.RunDue();
     EXPECT_EQ(ran_.size(), 1u);
+    EXPECT_EQ(idleWakes, 20);
     EXPECT_EQ(loop_.LateFrames(), 0u);
     EXPECT_EQ(loop_.DroppedFrames(), 0u);
 }

@@ -1,0 +1,202 @@
+// Flies simhost --live from Debian's chromium (found on the PATH;
+// playwright-core downloads no browser), as a user would: the page loads
+// cleanly, the host's menu opens the plug-in's options window, three
+// gliders appear in the 3D view, the keyboard takes the tow aircraft off
+// with a glider on the rope, the release lets the glider fly on, and the
+// page's Stop ends the run with the batch outputs written. Screenshots of
+// each moment are kept.
+//
+//   node live_browser_test.mjs SIMHOST OUTPUT_DIR
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { accessSync, constants, existsSync, mkdirSync, statSync } from "node:fs";
+import { delimiter, join } from "node:path";
+import { chromium } from "playwright-core";
+
+const [simhost, outputDir] = process.argv.slice(2);
+if (!simhost || !outputDir) {
+  console.error("usage: node live_browser_test.mjs SIMHOST OUTPUT_DIR");
+  process.exit(2);
+}
+mkdirSync(outputDir, { recursive: true });
+
+function chromiumOnPath() {
+  for (const folder of (process.env.PATH || "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error("no chromium on the PATH; scripts/install-deps.sh installs Debian's chromium");
+}
+
+// simhost on a free port; resolves with the page's address once it prints it.
+function startSimhost() {
+  const child = spawn(simhost, ["--live", "--port", "0", "--calendar-time", "1700000000",
+    "--replay", join(outputDir, "live-replay.html"), "--trace", join(outputDir, "live-trace.csv"), "--trace-every", "30"],
+  { stdio: ["ignore", "pipe", "pipe"] });
+  let stdout = "", stderr = "";
+  child.stdout.on("data", (data) => { stdout += data; });
+  child.stderr.on("data", (data) => { stderr += data; });
+  const exited = new Promise((done) => child.on("exit", (code, signal) => done({ code, signal })));
+  const address = new Promise((done, fail) => {
+    const timer = setTimeout(() => fail(new Error(`simhost printed no address: ${stdout} ${stderr}`)), 20000);
+    child.stdout.on("data", () => {
+      const found = stdout.match(/open (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (found) { clearTimeout(timer); done(found[1]); }
+    });
+    child.on("exit", () => fail(new Error(`simhost ended early: ${stderr}`)));
+  });
+  return { child, address, exited, output: () => ({ stdout, stderr }) };
+}
+
+const checks = [];
+async function check(name, body) {
+  try {
+    await body();
+    checks.push(`ok    ${name}`);
+  } catch (error) {
+    checks.push(`FAIL  ${name}: ${error.message}`);
+    throw error;
+  }
+}
+
+const state = (page) => page.evaluate(() => window.live.state);
+const waitFor = (page, body, arg, timeout = 20000) => page.waitForFunction(body, arg, { timeout, polling: 100 });
+
+const server = startSimhost();
+const browser = await chromium.launch({
+  executablePath: chromiumOnPath(),
+  headless: true,
+  args: ["--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+         ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])],
+});
+let failed = false;
+try {
+  const address = await server.address;
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const consoleErrors = [];
+  const outsideRequests = [];
+  page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(message.text()); });
+  page.on("pageerror", (error) => consoleErrors.push(error.message));
+  page.on("request", (request) => { if (!request.url().startsWith(address.replace(/\/$/, ""))) outsideRequests.push(request.url()); });
+  const shot = (name) => page.screenshot({ path: join(outputDir, `live-${name}.png`) });
+
+  await page.goto(address);
+  await check("the page connects and shows the world", async () => {
+    await waitFor(page, () => window.live && window.live.state && window.live.scene());
+    assert.equal(await page.evaluate(() => window.live.control), true, "the first page controls the run");
+    assert.match(await page.textContent("#connection"), /THMX/);
+  });
+
+  // The figure is printed; the bound only catches a page gone slow, since a
+  // shared machine's load decides what headless software rendering reaches.
+  await check("the frame rate is measured and sane", async () => {
+    await page.waitForTimeout(2000);
+    const gaps = await page.evaluate(() => new Promise((done) => {
+      const times = [];
+      const step = (now) => { times.push(now); if (times.length < 120) requestAnimationFrame(step); else done(times); };
+      requestAnimationFrame(step);
+    }).then((times) => times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b)));
+    const median = gaps[Math.floor(gaps.length / 2)];
+    console.log(`frame time over ${gaps.length} frames: median ${median.toFixed(1)} ms (${(1000 / median).toFixed(0)} fps), ` +
+      `90th percentile ${gaps[Math.floor(gaps.length * 0.9)].toFixed(1)} ms (headless, SwiftShader software rendering)`);
+    assert.ok(median < 100, `median frame time ${median.toFixed(1)} ms`);
+  });
+
+  await check("Plugins > Gliders opens the options window; 3 gliders, OK: three gliders in the scene", async () => {
+    await page.click("#menu-bar .menu > button:text('Plugins')");
+    await page.click("#menu-bar .menu.open li button:text('Gliders')");
+    await page.waitForSelector(".host-window select", { timeout: 10000 });
+    const lines = await page.$$eval(".host-window select option", (options) => options.map((o) => o.textContent));
+    assert.ok(lines.includes("- 3 gliders"), JSON.stringify(lines));
+    await page.selectOption(".host-window select", { label: "- 3 gliders" });
+    await waitFor(page, () => window.live.state.ui.windows[0].popups[0].selected === 2);
+    await page.click(".host-window button:text('OK')");
+    await waitFor(page, () => window.live.scene().gliderCount() === 3);
+    const gliders = (await state(page)).gliders;
+    assert.deepEqual(gliders.map((g) => g.state), ["parked", "parked", "parked"]);
+    assert.equal(new Set(gliders.map((g) => g.colour)).size, 3, "each in its model's colour");
+    await shot("1-three-gliders");
+  });
+
+  await check("P pauses and resumes the world", async () => {
+    await page.locator("#view canvas").click();
+    await page.keyboard.press("p");
+    await waitFor(page, () => window.live.state.paused);
+    const frame = (await state(page)).frame;
+    await page.waitForTimeout(400);
+    assert.equal((await state(page)).frame, frame, "no frame while paused");
+    await page.keyboard.press("p");
+    await waitFor(page, (f) => !window.live.state.paused && window.live.state.frame > f, frame);
+  });
+
+  await check("G hooks the first glider on: the notice shows and the rope is drawn", async () => {
+    await page.selectOption("#speed", "4");
+    await page.keyboard.press("g");
+    await waitFor(page, () => document.getElementById("notice-area").textContent === "GLIDER #0 ATTACHED");
+    await waitFor(page, () => window.live.scene().ropeVisible());
+    assert.equal((await state(page)).gliders[0].state, "on tow");
+    await shot("2-attached");
+  });
+
+  await check("full throttle and the stick back take the tow aircraft off with the glider", async () => {
+    for (let i = 0; i < 20; i++) await page.keyboard.press("PageUp");
+    await waitFor(page, () => window.live.state.tow.throttle === 1);
+    await page.keyboard.down("ArrowDown");
+    await waitFor(page, () => window.live.state.tow.altitude > 300, undefined, 30000);
+    await page.keyboard.up("ArrowDown");
+    const now = await state(page);
+    assert.ok(now.tow.brake > 0, "the plug-in's brake message holds while on tow");
+    assert.equal(now.gliders[0].state, "on tow");
+    assert.ok(await page.evaluate(() => window.live.scene().ropeVisible()));
+    await shot("3-climbing");
+  });
+
+  await check("Shift+G releases the glider and it flies on by itself", async () => {
+    await page.keyboard.press("Shift+G");
+    await waitFor(page, () => ["flying", "on final"].includes(window.live.state.gliders[0].state));
+    await waitFor(page, () => document.getElementById("notice-area").textContent === "GLIDER DETACHED");
+    const released = (await state(page)).gliders[0];
+    await page.waitForTimeout(1000);
+    const later = (await state(page)).gliders[0];
+    assert.ok(later.speed > 30, `speed ${later.speed}`);
+    assert.ok(Math.hypot(later.at[0] - released.at[0], later.at[1] - released.at[1]) > 50, "it moved");
+    assert.equal(await page.evaluate(() => window.live.scene().ropeVisible()), false, "no rope after the release");
+    await shot("4-released");
+  });
+
+  await check("no console errors and no request outside simhost", async () => {
+    assert.deepEqual(consoleErrors, []);
+    assert.deepEqual(outsideRequests, []);
+  });
+
+  await check("Stop ends the run: summary printed, replay and trace written", async () => {
+    await page.click("#stop");
+    const { code } = await server.exited;
+    const { stdout } = server.output();
+    assert.equal(code, 0, stdout.slice(-2000));
+    assert.match(stdout, /run ended: stopped from the page/);
+    assert.match(stdout, /Summary: /);
+    assert.match(stdout, /GLD1/);
+    for (const file of ["live-replay.html", "live-trace.csv"]) {
+      assert.ok(existsSync(join(outputDir, file)) && statSync(join(outputDir, file)).size > 1000, file);
+    }
+  });
+} catch (error) {
+  if (!checks.some((line) => line.startsWith("FAIL"))) checks.push(`FAIL  ${error.message}`);
+} finally {
+  await browser.close();
+  if (server.child.exitCode === null) server.child.kill("SIGTERM");
+  await server.exited;
+  for (const line of checks) console.log(line);
+  failed = checks.length === 0 || checks.some((line) => line.startsWith("FAIL"));
+  if (failed) console.log(server.output().stderr.slice(-3000));
+}
+process.exit(failed ? 1 : 0);
