@@ -27,7 +27,7 @@ struct ServerSettings {
     std::string address = "127.0.0.1";
     std::uint16_t port = 8417;  // 0: any free port
     bool allowControl = false;
-    std::size_t maxMessageBytes = 16 * 1024;
+    std::size_t maxMessageBytes = std::size_t{16} * 1024;
     double messagesPerSecond = 120.0;  // sustained, per client
     double messageBurst = 240.0;
     std::size_t maxQueuedMessages = 64;  // per client; further states are skipped
