@@ -408,6 +408,10 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         EXPECT_EQ(Contents(trace), "an earlier trace\n");
         EXPECT_EQ(Contents(scenario), scenarioText);
     }
+    // A scenario refused leaves an earlier output as it was.
+    const ProgramRun refused = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/bad_scenario.toml", "--trace", trace});
+    EXPECT_EQ(refused.exitStatus, 2) << refused.err;
+    EXPECT_EQ(Contents(trace), "an earlier trace\n");
     // Without the limit, the same run puts every output in place.
     const ProgramRun run = RunSimhost({scenario, "--quiet", "--trace", trace, "--plot", plot, "--replay", replay});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
