@@ -28,6 +28,26 @@ void StepHeadingIncreasing(Attitude& attitude) {
     if (attitude.heading >= kFullCircle) attitude.heading -= kFullCircle;
 }
 
+void TurnDecreasing(Attitude& attitude, float bankLimit) {
+    StepHeadingDecreasing(attitude);
+    if (attitude.bank < static_cast<double>(bankLimit)) attitude.bank += kBankStep;
+}
+
+void TurnIncreasing(Attitude& attitude, float bankLimit) {
+    StepHeadingIncreasing(attitude);
+    if (attitude.bank > -static_cast<double>(bankLimit)) attitude.bank -= kBankStep;
+}
+
+void RollOutDecreasing(Attitude& attitude) {
+    StepHeadingDecreasing(attitude);
+    attitude.bank -= kBankStep;
+}
+
+void RollOutIncreasing(Attitude& attitude) {
+    StepHeadingIncreasing(attitude);
+    attitude.bank += kBankStep;
+}
+
 }  // namespace
 
 bool WithinHeadingTolerance(double heading, double target, double tolerance) {
@@ -35,51 +55,27 @@ bool WithinHeadingTolerance(double heading, double target, double tolerance) {
     return heading > host::WrapAngle(static_cast<float>(target - tolerance)) || heading < target + tolerance;
 }
 
-void PilotRecord::TurnDecreasing(float bankLimit) {
-    Attitude& attitude = Glider().attitude;
-    StepHeadingDecreasing(attitude);
-    if (attitude.bank < static_cast<double>(bankLimit)) attitude.bank += kBankStep;
-}
-
-void PilotRecord::TurnIncreasing(float bankLimit) {
-    Attitude& attitude = Glider().attitude;
-    StepHeadingIncreasing(attitude);
-    if (attitude.bank > -static_cast<double>(bankLimit)) attitude.bank -= kBankStep;
-}
-
-void PilotRecord::RollOutDecreasing() {
-    mayTurn = 0;
-    Attitude& attitude = Glider().attitude;
-    StepHeadingDecreasing(attitude);
-    attitude.bank -= kBankStep;
-}
-
-void PilotRecord::RollOutIncreasing() {
-    mayTurn = 0;
-    Attitude& attitude = Glider().attitude;
-    StepHeadingIncreasing(attitude);
-    attitude.bank += kBankStep;
-}
-
 bool PilotRecord::SteerToHeading(double target, std::int32_t side) {
     Attitude& attitude = Glider().attitude;
     const bool outsideWindow = !WithinHeadingTolerance(attitude.heading, target, kHeadingTolerance);
     if (side != 0) {
         if (outsideWindow && mayTurn != 0) {
-            TurnDecreasing(kTurnBankLimit);
+            TurnDecreasing(attitude, kTurnBankLimit);
             return false;
         }
         if (attitude.bank > kSettleBank) {
-            RollOutDecreasing();
+            mayTurn = 0;
+            RollOutDecreasing(attitude);
             return false;
         }
     } else {
         if (outsideWindow && mayTurn != 0) {
-            TurnIncreasing(kTurnBankLimit);
+            TurnIncreasing(attitude, kTurnBankLimit);
             return false;
         }
         if (attitude.bank < -kSettleBank) {
-            RollOutIncreasing();
+            mayTurn = 0;
+            RollOutIncreasing(attitude);
             return false;
         }
     }

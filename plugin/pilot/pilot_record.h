@@ -43,10 +43,6 @@ struct PilotRecord {
 
     // One steering step toward `target`; true only on the step that settles.
     bool SteerToHeading(double target, std::int32_t side);
-    void TurnDecreasing(float bankLimit);
-    void TurnIncreasing(float bankLimit);
-    void RollOutDecreasing();
-    void RollOutIncreasing();
 };
 
 static_assert(std::is_trivially_copyable_v<PilotRecord>);

@@ -1,9 +1,8 @@
 // A landed glider's ground roll: level, slowing by a fixed factor per frame,
 // swinging slowly off the runway heading, and stopping below 4.0.
-#include <cstdio>
-
 #include "fleet/tow_director.h"
 #include "shell/host_services.h"
+#include "tow/stopped_notice.h"
 
 namespace thermix {
 namespace {
@@ -14,7 +13,6 @@ constexpr double kSwingScale = 0.008726646259971648;  // half a degree
 constexpr float kSwingStep = 0.25f;
 constexpr float kStopSpeed = 4.0f;
 constexpr double kRestBank = 0.11344640137963143;  // 6.5 degrees
-constexpr std::size_t kNoticeSize = 128;
 constexpr std::int32_t kNoticeDisplayTime = 10;
 
 }  // namespace
@@ -34,8 +32,9 @@ void TowDirector::RollOutStep(std::int32_t index) {
         pilot.rolling = 0;
     }
     glider.PushWithoutPosition();
-    char notice[kNoticeSize] = {};
-    std::snprintf(notice, sizeof notice, "%s %.2f", "STOPPED !", static_cast<double>(glider.speed));
+    // Written up to its terminator, which is all the host reads.
+    char notice[kStoppedNoticeSize];
+    WriteStoppedNotice(notice, glider.speed);
     host::DrawNoticeText(notice, kNoticeDisplayTime);
 }
 
