@@ -1,4 +1,5 @@
-# simhost's libraries for the Windows cross build. fmt, toml++, CLI11 and
+# simhost's libraries for a build for another platform (Windows, 32-bit
+# x86 on a 64-bit machine). fmt, toml++, CLI11 and
 # nlohmann_json are used header-only, from the Debian packages' headers:
 # each package's own include folder is linked into a folder of the build
 # tree, so the cross compiler sees those headers and none of the build

@@ -1,4 +1,4 @@
-// The flight plot in a build without Cairo (the Windows cross build): no
+// The flight plot in a build without Cairo (the Windows and 32-bit builds): no
 // plot is drawn, and asking for one is refused before the run.
 #include <fmt/format.h>
 

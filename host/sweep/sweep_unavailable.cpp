@@ -1,6 +1,6 @@
-// `simhost sweep` in the Windows build: a sweep flies each run in a forked
-// process of its own and draws sweep.png with Cairo, and this build has
-// neither, so the command is refused before anything is flown.
+// `simhost sweep` in a build without Cairo (and, on Windows, without fork):
+// a sweep flies each run in a forked process of its own and draws sweep.png
+// with Cairo, so the command is refused before anything is flown.
 #include <stdexcept>
 
 #include "sweep/sweep_runner.h"
@@ -8,7 +8,7 @@
 namespace simhost {
 
 int RunSweep(const SweepSetup&, std::FILE*, std::FILE*) {
-    throw std::invalid_argument("simhost sweep flies each run in a forked process; this Windows build flies single runs");
+    throw std::invalid_argument("this build of simhost has no sweep (it draws sweep.png with Cairo); it flies single runs");
 }
 
 }  // namespace simhost

@@ -12,6 +12,12 @@
 #       the run completes with no protocol misuse, and every glider attached
 #       is released, touches down and stops (for a scenario whose outcome is
 #       not listed).
+#   fly_scenario.sh compare WINE SIMHOST DLL DATA SCENARIO LINUX_SIMHOST LINUX_PLUGIN WINDOWS_RAND
+#       a Linux run of the scenario (LINUX_SIMHOST with LINUX_PLUGIN, the
+#       library WINDOWS_RAND preloaded to give them the Windows C library's
+#       rand and srand) prints the same timeline and trace (every 60th
+#       frame) as the Windows run, but for the plug-in's path and the
+#       platforms' path separators.
 #   fly_scenario.sh pinned WINE SIMHOST DLL DATA SCENARIO
 #       two runs at one calendar time print the same timeline, and a run at
 #       another calendar time draws another fleet: the DLL's time() answers
@@ -27,11 +33,11 @@ fail() {
 }
 
 # The run's standard output without Windows' line ends; fails on a status
-# other than 0.
+# other than 0. Arguments after the calendar time go to simhost.
 fly() {
     local calendar_time=$1 out status=0
     out=$("$wine" "$simhost" "$scenario" --plugin "$dll" --data "$data" --strict --calendar-time "$calendar_time" \
-        2>/dev/null) || status=$?
+        "${@:2}" 2>/dev/null) || status=$?
     out=${out//$'\r'/}
     [[ $status -eq 0 ]] || fail "simhost.exe ended with status $status:"$'\n'"$out"
     printf '%s\n' "$out"
@@ -71,6 +77,28 @@ flies)
     expect_count "touchdowns" '^[0-9:.]+ +flight +GLD[0-9] touched down ' "$attached"
     expect_count "stops" '^[0-9:.]+ +flight +GLD[0-9] stopped (on|off) the airfield' "$attached"
     echo "OK: $(basename "$scenario"): $attached attached, released, landed and stopped (its outcome is not listed)"
+    ;;
+compare)
+    linux_simhost=$1 linux_plugin=$2 windows_rand=$3
+    work=$(mktemp -d "${TMPDIR:-/tmp}/thermix-compare.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    # The Windows run joins the paths inside the data folder with backslashes.
+    fly 1700000000 --trace "$work/windows.csv" --trace-every 60 | grep -v ' plug-in  loaded ' |
+        awk -v data="$data" '
+            { at = index($0, data) }
+            at { rest = substr($0, at + length(data)); gsub(/\\/, "/", rest); $0 = substr($0, 1, at - 1) data rest }
+            { print }' >"$work/windows.txt"
+    status=0
+    LD_PRELOAD=$windows_rand "$linux_simhost" "$scenario" --plugin "$linux_plugin" --data "$data" --strict \
+        --calendar-time 1700000000 --trace "$work/linux.csv" --trace-every 60 2>/dev/null |
+        grep -v ' plug-in  loaded ' >"$work/linux.txt" || status=$?
+    [[ $status -eq 0 ]] || fail "the Linux run ended with status $status"
+    if ! diff "$work/linux.txt" "$work/windows.txt" >"$work/timeline.diff"; then
+        fail "the timelines differ (< Linux, > Windows):"$'\n'"$(head -20 "$work/timeline.diff")"
+    fi
+    cmp "$work/linux.csv" "$work/windows.csv" || fail "the traces differ"
+    echo "OK: $(basename "$scenario"): the same $(wc -l <"$work/linux.txt") timeline lines and" \
+        "$(wc -l <"$work/linux.csv") trace rows on Linux and Windows"
     ;;
 pinned)
     first=$(fly 1700000000)
