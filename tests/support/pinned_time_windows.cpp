@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "pinned_time.h"
-#include "thermix/windows_imports.h"
+#include "thermix/windows_loading.h"
 
 namespace thermix::test {
 namespace {
@@ -30,27 +29,6 @@ std::int64_t RealClockSeconds() {
 
 std::int64_t ClockSeconds() { return pinned ? pinnedSeconds.load() : RealClockSeconds(); }
 
-// The runtime's time (the same as _time32, a 32-bit count) and _time64.
-extern "C" __time32_t __cdecl PinnedTime32(__time32_t* out) {
-    const auto seconds = static_cast<__time32_t>(ClockSeconds());
-    if (out != nullptr) *out = seconds;
-    return seconds;
-}
-
-extern "C" __time64_t __cdecl PinnedTime64(__time64_t* out) {
-    const __time64_t seconds = ClockSeconds();
-    if (out != nullptr) *out = seconds;
-    return seconds;
-}
-
-ULONG_PTR ReplacementFor(const char* importName) {
-    if (std::strcmp(importName, "time") == 0 || std::strcmp(importName, "_time32") == 0) {
-        return reinterpret_cast<ULONG_PTR>(&PinnedTime32);
-    }
-    if (std::strcmp(importName, "_time64") == 0) return reinterpret_cast<ULONG_PTR>(&PinnedTime64);
-    return 0;
-}
-
 // The test executable's own imports follow the pinned clock too, from the
 // first pin on.
 void RedirectExecutableOnce() {
@@ -66,7 +44,7 @@ void RedirectExecutableOnce() {
 }  // namespace
 
 bool RedirectCalendarTime(HMODULE module, std::string& error) {
-    return thermix::windows::RedirectImports(module, "msvcrt.dll", &ReplacementFor, error);
+    return thermix::windows::RedirectCalendarTime<&ClockSeconds>(module, error);
 }
 
 void PinCalendarTime(std::time_t seconds) {

@@ -8,27 +8,9 @@
 
 #include "pinned_time_windows.h"
 #include "plugin_library.h"
+#include "thermix/windows_loading.h"
 
 namespace thermix::test {
-namespace {
-
-std::string LastLoaderError() {
-    const DWORD code = GetLastError();
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = "error " + std::to_string(code);
-    if (length != 0 && text != nullptr) {
-        message += ": ";
-        message.append(text, length);
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    }
-    LocalFree(text);
-    return message;
-}
-
-}  // namespace
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std::string& error) {
     // Windows resolves every import at load time and keeps the DLL's exports
@@ -36,7 +18,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
     // for elsewhere. No error dialog: the tests run without a display.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) error = LastLoaderError();
+    if (module == nullptr) error = thermix::windows::LastErrorText();
     SetErrorMode(previousMode);
     if (module == nullptr) return nullptr;
     if (!RedirectCalendarTime(module, error)) {
@@ -70,7 +52,7 @@ bool PluginLibrary::Unload(std::string& error) {
     HMODULE module = static_cast<HMODULE>(handle_);
     handle_ = nullptr;
     if (FreeLibrary(module) == 0) {
-        error = LastLoaderError();
+        error = thermix::windows::LastErrorText();
         return false;
     }
     return true;

@@ -1,15 +1,19 @@
-// Rewriting a loaded Windows module's import address table, as a host does
-// to hand the plug-in DLL its own versions of C library functions (the
-// calendar time of a reproducible run). Windows binds a DLL's imports by
-// module when it loads it, not by a global symbol order as the POSIX loaders
-// do, so the host points the chosen entries at its functions after
-// LoadLibrary and before it calls any of the DLL's entry points.
+// What a Windows host uses when it loads the plug-in DLL: the loader's
+// error as text, and the rewriting of the DLL's import address table that
+// hands it the host's own calendar time (for a reproducible run). Windows
+// binds a DLL's imports by module when it loads it, not by a global symbol
+// order as the POSIX loaders do, so the host points the entries of the C
+// runtime's time functions at its clock after LoadLibrary and before it
+// calls any of the DLL's entry points.
 #pragma once
 
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 namespace thermix::windows {
@@ -66,6 +70,56 @@ bool RedirectImports(HMODULE module, const char* library, ReplacementFor replace
         }
     }
     return true;
+}
+
+// The text of the calling thread's last error: "error N: message".
+inline std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = "error " + std::to_string(code);
+    if (length != 0 && text != nullptr) {
+        message += ": ";
+        message.append(text, length);
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    }
+    LocalFree(text);
+    return message;
+}
+
+// msvcrt's calendar-time functions as the host hands them to the DLL, each
+// answering `Now()` in seconds since 1970: time (the same as _time32, a
+// 32-bit count) and _time64.
+template <std::int64_t (*Now)()>
+struct CalendarTimeImports {
+    static __time32_t __cdecl Time32(__time32_t* out) {
+        const auto now = static_cast<__time32_t>(Now());
+        if (out != nullptr) *out = now;
+        return now;
+    }
+
+    static __time64_t __cdecl Time64(__time64_t* out) {
+        const auto now = static_cast<__time64_t>(Now());
+        if (out != nullptr) *out = now;
+        return now;
+    }
+
+    static ULONG_PTR ReplacementFor(const char* importName) {
+        if (std::strcmp(importName, "time") == 0 || std::strcmp(importName, "_time32") == 0) {
+            return reinterpret_cast<ULONG_PTR>(&Time32);
+        }
+        if (std::strcmp(importName, "_time64") == 0) return reinterpret_cast<ULONG_PTR>(&Time64);
+        return 0;
+    }
+};
+
+// Points `module`'s imports of msvcrt.dll's time, _time32 and _time64 at
+// functions answering `Now()`; false with `error` set as RedirectImports.
+template <std::int64_t (*Now)()>
+bool RedirectCalendarTime(HMODULE module, std::string& error) {
+    return RedirectImports(module, "msvcrt.dll", &CalendarTimeImports<Now>::ReplacementFor, error);
 }
 
 }  // namespace thermix::windows
