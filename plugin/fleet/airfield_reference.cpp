@@ -11,11 +11,10 @@ namespace {
 
 constexpr std::int32_t kFinalRunwayKind = 4;
 constexpr int kOppositeEndAngleDegrees = 90;
-constexpr double kPatternBackDistance = -75.0;
+constexpr double kPatternBackUnits = -75.0;  // against the runway heading
 constexpr float kPatternSideDivisor = 3.0f;
-constexpr double kAimPointDistance = 2.25;
-constexpr double kTowPointDrop = 2.5;
-constexpr std::int32_t kModelCount = 3;
+constexpr double kAimPointAheadUnits = 2.25;
+constexpr double kTowPointDropUnits = 2.5;
 
 // The end of the runway the user faces away from: a flight-info angle more
 // than 90 whole degrees from the first end's heading takes the first end.
@@ -52,7 +51,7 @@ bool RepeatsEarlierModel(const std::int32_t* values, std::int32_t depth) {
 std::int32_t DrawDistinctModel(std::int32_t* values, std::int32_t depth) {
     std::int32_t collisions = 0;
     for (;;) {
-        values[depth] = std::rand() % kModelCount + 1;
+        values[depth] = std::rand() % kGliderModels + 1;
         if (!RepeatsEarlierModel(values, depth)) return collisions;
         ++collisions;
     }
@@ -115,11 +114,11 @@ void AirfieldReference::ComputePatternPoint() {
     double backFirst = 0.0;
     double backSecond = 0.0;
     PolarOffset(thresholdPosition.first, thresholdPosition.second, backFirst, backSecond, runwayHeading,
-                kPatternBackDistance);
+                kPatternBackUnits);
     patternSide = std::rand() % 2;
     const double sideHeading = patternSide == 1 ? runwayHeading + std::numbers::pi / 2.0
                                                 : runwayHeading - std::numbers::pi / 2.0;
-    const float sideDistance = static_cast<float>(kPatternBackDistance) / kPatternSideDivisor;
+    const float sideDistance = static_cast<float>(kPatternBackUnits) / kPatternSideDivisor;
     PolarOffset(backFirst, backSecond, patternPoint.first, patternPoint.second, sideHeading,
                 static_cast<double>(sideDistance));
 }
@@ -127,17 +126,21 @@ void AirfieldReference::ComputePatternPoint() {
 void AirfieldReference::ComputeAimPoint() {
     aimPoint = thresholdPosition;
     PolarOffset(thresholdPosition.first, thresholdPosition.second, aimPoint.first, aimPoint.second, runwayHeading,
-                kAimPointDistance);
+                kAimPointAheadUnits);
 }
 
 // Makes the same draws, in the same order, as drawing each position and
 // redrawing it (and every later position) on a collision with an earlier
 // one, then completing the later positions once more for every collision:
 // a colliding position is drawn until it is new, and the later positions are
-// completed once for each of its draws. The nesting is bounded by the three
-// positions whatever the generator returns.
+// completed once for each of its draws. The nesting is bounded by the
+// kGliderModels positions whatever the generator returns.
+// The order of the draws is fixed because they share one generator with the
+// pattern side, the parking banks and the pilots' manoeuvres, reseeded with
+// the calendar time: another order would give every later draw another value,
+// and the same calendar time would no longer give the same flight.
 void AirfieldReference::DrawModelNumbers(std::int32_t* values, std::int32_t depth) {
-    if (depth >= kModelCount) return;
+    if (depth >= kGliderModels) return;
     const std::int32_t collisions = DrawDistinctModel(values, depth);
     for (std::int32_t completion = 0; completion <= collisions; ++completion) {
         DrawModelNumbers(values, depth + 1);
@@ -149,7 +152,7 @@ WorldPosition AirfieldReference::ComputeTowPoint(const WorldPosition& position, 
     const double heading = host::WrapAngle(static_cast<float>(attitude.heading + headingOffset));
     WorldPosition towPoint{};
     PolarOffset(position.first, position.second, towPoint.first, towPoint.second, heading, distance);
-    towPoint.altitude = position.altitude - kTowPointDrop;
+    towPoint.altitude = position.altitude - kTowPointDropUnits;
     return towPoint;
 }
 

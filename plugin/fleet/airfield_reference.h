@@ -9,6 +9,10 @@
 
 namespace thermix {
 
+// The glider models, one file each: the model numbers are drawn from 1 to
+// this, and only the first this many gliders get a host object.
+inline constexpr std::int32_t kGliderModels = 3;
+
 class AirfieldReference {
 public:
     AirfieldReference();
@@ -34,11 +38,12 @@ public:
     // The touchdown aim point just past the threshold.
     static void ComputeAimPoint();
 
-    // Fills values[depth..2] with distinct model numbers 1 to 3.
+    // Fills values[depth..kGliderModels - 1] with distinct model numbers 1 to
+    // kGliderModels.
     static void DrawModelNumbers(std::int32_t* values, std::int32_t depth);
 
     // The tow rope's end: `distance` along the wrapped heading plus offset,
-    // 2.5 below the given position.
+    // 2.5 position units below the given position.
     static WorldPosition ComputeTowPoint(const WorldPosition& position, const Attitude& attitude,
                                          double headingOffset, double distance);
 

@@ -7,13 +7,7 @@
 #include "shell/host_services.h"
 
 namespace thermix {
-namespace {
-
-constexpr std::int32_t kModelledGliders = 3;
-
-}  // namespace
-
-std::int32_t modelNumbers[3] = {0, 0, 0};
+std::int32_t modelNumbers[kGliderModels] = {0, 0, 0};
 
 void TowDirector::Configure(std::uint16_t count) {
     if (count == requestedCount) return;
@@ -35,13 +29,16 @@ void TowDirector::RebuildRoster() {
     if (gliderCount != 0) SpawnAll();
 }
 
+// The pattern side, then each glider's bank in roster order: the draws come
+// from the generator Configure reseeded, in an order that must not change (see
+// DrawModelNumbers).
 void TowDirector::SpawnAll() {
     ComputePatternPoint();
     ComputeAimPoint();
     for (std::int32_t i = 0; i < gliderCount; ++i) {
         GliderRecord& glider = gliders[i];
         glider.SetSpawnPose(i);
-        if (i < kModelledGliders) glider.CreateHostObject(modelNumbers, i);
+        if (i < kGliderModels) glider.CreateHostObject(modelNumbers, i);
         if (glider.hostObject != nullptr) host::SetObjectName(glider.objectRef, glider.name);
     }
 }

@@ -10,10 +10,10 @@
 namespace thermix {
 namespace {
 
-constexpr float kDefaultGlidePitch = 0.015f;
-constexpr float kDefaultCruiseSpeed = 110.0f;
-constexpr double kParkedHeadingOffset = 5.0;  // radians, not wrapped
-constexpr double kParkedBank = 0.08726646259971647;  // 5 degrees
+constexpr float kDefaultGlidePitchRadians = 0.015f;
+constexpr float kDefaultCruiseSpeedUnits = 110.0f;
+constexpr double kParkedHeadingOffsetRadians = 5.0;  // not wrapped
+constexpr double kParkedBankRadians = 0.08726646259971647;  // 5 degrees
 
 const char* ModelFileName(std::int32_t modelNumber) {
     switch (modelNumber) {
@@ -41,8 +41,8 @@ void GliderRecord::InitDefaults(std::int32_t index) {
     pushPending = 0;
     WriteName(name, index + 1);
     released = 0;
-    glidePitch = kDefaultGlidePitch;
-    cruiseSpeed = kDefaultCruiseSpeed;
+    glidePitch = kDefaultGlidePitchRadians;
+    cruiseSpeed = kDefaultCruiseSpeedUnits;
 }
 
 void GliderRecord::CreateHostObject(const std::int32_t* modelNumbers, std::int32_t index) {
@@ -78,7 +78,7 @@ void GliderRecord::PushWithoutPosition() {
 
 void GliderRecord::SetSpawnPose(std::int32_t index) {
     Attitude parked = AirfieldReference::runwayAttitude;
-    if (index != 0) parked.heading = AirfieldReference::runwayHeading + kParkedHeadingOffset;
+    if (index != 0) parked.heading = AirfieldReference::runwayHeading + kParkedHeadingOffsetRadians;
     const WorldPosition& threshold = AirfieldReference::thresholdPosition;
     double first = 0.0;
     double second = 0.0;
@@ -86,7 +86,7 @@ void GliderRecord::SetSpawnPose(std::int32_t index) {
                                    -static_cast<double>(index));
     position = {first, second, threshold.altitude};
     attitude = parked;
-    attitude.bank = std::rand() % 2 == 1 ? kParkedBank : -kParkedBank;
+    attitude.bank = std::rand() % 2 == 1 ? kParkedBankRadians : -kParkedBankRadians;
 }
 
 }  // namespace thermix

@@ -46,6 +46,6 @@ private:
 extern TowDirector director;
 
 // Model number (1 to 3) of each glider, a permutation after every draw.
-extern std::int32_t modelNumbers[3];
+extern std::int32_t modelNumbers[kGliderModels];
 
 }  // namespace thermix

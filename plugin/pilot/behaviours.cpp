@@ -10,9 +10,9 @@ namespace thermix {
 namespace {
 
 constexpr std::int32_t kLeaderIndex = 0;
-constexpr float kFinalApproachDistance = 750.0f;
-constexpr double kFinalApproachHold = 5.0;
-constexpr double kPatternHold = 10.0;
+constexpr float kFinalApproachUnits = 750.0f;  // from the pattern point
+constexpr double kFinalApproachHoldSeconds = 5.0;
+constexpr double kPatternHoldSeconds = 10.0;
 
 // A glider whose host object could not be created (the leader or the
 // glider ahead of a follower) has no reference to ask the host with; its
@@ -75,15 +75,15 @@ Manoeuvre CircuitBehaviour::Compute(GliderRecord* gliders, std::int32_t index) c
     const WorldPosition own = PositionOf(glider);
     const auto toPattern = static_cast<float>(host::GetDistanceBetween(&own, &AirfieldReference::patternPoint));
     Manoeuvre manoeuvre{};
-    if (glider.onFinal != 0 || toPattern < kFinalApproachDistance) {
+    if (glider.onFinal != 0 || toPattern < kFinalApproachUnits) {
         const Attitude toward = host::GetAttitudeToward(&own, &AirfieldReference::aimPoint);
         glider.glidePitch = static_cast<float>(toward.pitch);
         manoeuvre.heading = toward.heading;
-        manoeuvre.duration = kFinalApproachHold;
+        manoeuvre.duration = kFinalApproachHoldSeconds;
         glider.onFinal = 1;
     } else {
         manoeuvre.heading = BearingFrom(own, AirfieldReference::patternPoint);
-        manoeuvre.duration = kPatternHold;
+        manoeuvre.duration = kPatternHoldSeconds;
     }
     manoeuvre.side = static_cast<double>(AirfieldReference::patternSide);
     return manoeuvre;

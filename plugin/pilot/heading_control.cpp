@@ -9,11 +9,11 @@
 namespace thermix {
 namespace {
 
-constexpr double kHeadingTolerance = 0.17453292519943295;  // 10 degrees
-constexpr float kTurnBankLimit = 0.7853982f;               // 45 degrees
-constexpr double kSettleBank = 0.04363323129985824;        // 2.5 degrees
-constexpr double kBankStep = 0.02;
-constexpr double kHeadingStepBase = 0.004;
+constexpr double kHeadingToleranceRadians = 0.17453292519943295;  // 10 degrees
+constexpr float kTurnBankLimitRadians = 0.7853982f;                // 45 degrees
+constexpr double kSettleBankRadians = 0.04363323129985824;         // 2.5 degrees
+constexpr double kBankStep = 0.02;          // radians per frame
+constexpr double kHeadingStepBase = 0.004;  // radians per frame
 constexpr double kBankToHeadingDivisor = 200.0;
 constexpr double kFullCircle = 2.0 * std::numbers::pi;
 
@@ -57,23 +57,23 @@ bool WithinHeadingTolerance(double heading, double target, double tolerance) {
 
 bool PilotRecord::SteerToHeading(double target, std::int32_t side) {
     Attitude& attitude = Glider().attitude;
-    const bool outsideWindow = !WithinHeadingTolerance(attitude.heading, target, kHeadingTolerance);
+    const bool outsideWindow = !WithinHeadingTolerance(attitude.heading, target, kHeadingToleranceRadians);
     if (side != 0) {
         if (outsideWindow && mayTurn != 0) {
-            TurnDecreasing(attitude, kTurnBankLimit);
+            TurnDecreasing(attitude, kTurnBankLimitRadians);
             return false;
         }
-        if (attitude.bank > kSettleBank) {
+        if (attitude.bank > kSettleBankRadians) {
             mayTurn = 0;
             RollOutDecreasing(attitude);
             return false;
         }
     } else {
         if (outsideWindow && mayTurn != 0) {
-            TurnIncreasing(attitude, kTurnBankLimit);
+            TurnIncreasing(attitude, kTurnBankLimitRadians);
             return false;
         }
-        if (attitude.bank < -kSettleBank) {
+        if (attitude.bank < -kSettleBankRadians) {
             mayTurn = 0;
             RollOutIncreasing(attitude);
             return false;

@@ -8,8 +8,8 @@
 namespace thermix {
 namespace {
 
-constexpr double kCircuitHeight = 950.0;  // above the field
-constexpr float kLandingSeparation = 20.0f;
+constexpr double kCircuitHeightUnits = 950.0;  // above the field
+constexpr float kLandingSeparationUnits = 20.0f;
 
 // Distance from `from` to the host object named `name`; 0.0 when the host
 // writes nothing.
@@ -54,9 +54,9 @@ bool PilotRecord::Decide() {
     const double heightAboveField = glider.position.altitude - AirfieldReference::thresholdPosition.altitude;
     switch (index) {
         case 0:
-            if (heightAboveField < kCircuitHeight) {
+            if (heightAboveField < kCircuitHeightUnits) {
                 circuit.Apply(gliders, index);
-                separationThresholds[0] = kLandingSeparation;
+                separationThresholds[0] = kLandingSeparationUnits;
             } else {
                 wander.Apply(gliders, index);
             }
@@ -64,9 +64,9 @@ bool PilotRecord::Decide() {
         case 1:
             if (DistanceToNamedGlider("GLD1", glider.position) < separationThresholds[0]) {
                 separation.Apply(gliders, index);
-            } else if (heightAboveField < kCircuitHeight) {
+            } else if (heightAboveField < kCircuitHeightUnits) {
                 circuit.Apply(gliders, index);
-                separationThresholds[1] = kLandingSeparation;
+                separationThresholds[1] = kLandingSeparationUnits;
             } else {
                 follow.Apply(gliders, index);
             }
@@ -74,7 +74,7 @@ bool PilotRecord::Decide() {
         case 2:
             if (DistanceToNamedGlider("GLD2", glider.position) < separationThresholds[1]) {
                 separation.Apply(gliders, index);
-            } else if (heightAboveField < kCircuitHeight) {
+            } else if (heightAboveField < kCircuitHeightUnits) {
                 circuit.Apply(gliders, index);
             } else {
                 follow.Apply(gliders, index);

@@ -8,7 +8,7 @@
 namespace thermix {
 namespace {
 
-constexpr float kAirborneHeight = 10000.0f;
+constexpr float kAirborneHeightUnits = 10000.0f;
 constexpr float kInitialSwing = 1.0f;
 
 }  // namespace
@@ -16,7 +16,7 @@ constexpr float kInitialSwing = 1.0f;
 void PilotRecord::Init(std::int32_t gliderIndex) {
     turnSide = 0;
     index = gliderIndex;
-    heightAboveGround = kAirborneHeight;
+    heightAboveGround = kAirborneHeightUnits;
     headingReached = 0;
     needsDecision = 1;
     holding = 0;

@@ -14,6 +14,9 @@ constexpr float kBrakeReleased = 0.0f;
 
 HostMessage brakeMessage{};
 std::uint8_t brakeSent = 0;
+// Used by IsUserTowAircraft alone, on every frame of a tow: as statics they
+// need no zeroing per call, and the comparison with the type's text compiles
+// to two loads.
 char userTypeName[kTypeNameSize] = {};
 UserVehicleRef userVehicle{};
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int32_t kNoticeDisplayTime = 10;
 constexpr std::size_t kAttachNoticeSize = 32;
-constexpr double kReleaseHeight = 10.0;
+constexpr double kReleaseHeightUnits = 10.0;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void TowDirector::AttachOrFollow(std::int32_t index) {
 void TowDirector::TestRelease(std::int32_t index) {
     GliderRecord& glider = gliders[index];
     const double ground = host::GetGroundElevation(&glider.position);
-    if (!(ground + kReleaseHeight < glider.position.altitude)) return;
+    if (!(ground + kReleaseHeightUnits < glider.position.altitude)) return;
     host::DrawNoticeText("GLIDER DETACHED", kNoticeDisplayTime);
     hookFree = 1;
     glider.released = 1;

@@ -9,10 +9,10 @@ namespace {
 
 constexpr double kDecayBase = 1.00625;
 constexpr std::int32_t kIndexStep = 1000;
-constexpr double kSwingScale = 0.008726646259971648;  // half a degree
+constexpr double kRadiansPerSwing = 0.008726646259971648;  // half a degree
 constexpr float kSwingStep = 0.25f;
-constexpr float kStopSpeed = 4.0f;
-constexpr double kRestBank = 0.11344640137963143;  // 6.5 degrees
+constexpr float kStopSpeedUnits = 4.0f;
+constexpr double kRestBankRadians = 0.11344640137963143;  // 6.5 degrees
 constexpr std::int32_t kNoticeDisplayTime = 10;
 
 }  // namespace
@@ -24,11 +24,11 @@ void TowDirector::RollOutStep(std::int32_t index) {
     // Whole thousands of the index: the integer division is intended.
     const double divisor = static_cast<double>(index / kIndexStep) + kDecayBase;  // NOLINT(bugprone-integer-division)
     glider.speed = static_cast<float>(static_cast<double>(glider.speed) / divisor);
-    glider.attitude.heading = static_cast<double>(pilot.swing) * kSwingScale + runwayHeading;
+    glider.attitude.heading = static_cast<double>(pilot.swing) * kRadiansPerSwing + runwayHeading;
     pilot.swing += kSwingStep;
-    if (glider.speed < kStopSpeed) {
+    if (glider.speed < kStopSpeedUnits) {
         glider.speed = 0.0f;
-        glider.attitude.bank = kRestBank;
+        glider.attitude.bank = kRestBankRadians;
         pilot.rolling = 0;
     }
     glider.PushWithoutPosition();

@@ -5,12 +5,12 @@
 namespace thermix {
 namespace {
 
-constexpr float kRopeFactor = -20.0f;
-constexpr double kTowHeadingOffset = 0.0;
-constexpr float kWrapLimit = 3.1f;
+constexpr float kRopeFactor = -20.0f;  // times the user's size factor, behind
+constexpr double kTowHeadingOffsetRadians = 0.0;
+constexpr float kWrapLimitRadians = 3.1f;
 constexpr double kSmoothingGain = 0.025;
-constexpr double kGroundLift = 0.75;
-constexpr double kRestingDrop = 0.5;
+constexpr double kGroundLiftUnits = 0.75;
+constexpr double kRestingDropUnits = 0.5;
 constexpr double kPitchDivisor = 10.0;
 constexpr std::int32_t kStatusResting = 2;
 constexpr std::int32_t kStatusAirborne = 0;
@@ -20,7 +20,7 @@ constexpr std::int32_t kStatusAirborne = 0;
 Attitude towAttitude{};
 
 double SmoothingGain(double userHeading) {
-    const auto limit = static_cast<double>(kWrapLimit);
+    const auto limit = static_cast<double>(kWrapLimitRadians);
     return userHeading > limit || userHeading < -limit ? 1.0 : kSmoothingGain;
 }
 
@@ -29,7 +29,7 @@ double SmoothingGain(double userHeading) {
 void GliderRecord::MoveToTowPoint() {
     const auto distance = static_cast<double>(kRopeFactor * AirfieldReference::userSizeFactor);
     const WorldPosition towPoint = AirfieldReference::ComputeTowPoint(
-        AirfieldReference::userPosition, AirfieldReference::userAttitude, kTowHeadingOffset, distance);
+        AirfieldReference::userPosition, AirfieldReference::userAttitude, kTowHeadingOffsetRadians, distance);
     const Attitude& user = AirfieldReference::userAttitude;
     const double gain = SmoothingGain(user.heading);
     towAttitude.pitch += gain * (user.pitch - towAttitude.pitch);
@@ -46,10 +46,10 @@ void TowDirector::FollowTow(std::int32_t index) {
     const double fieldElevation = thresholdPosition.altitude;
     if (userStatus == kStatusResting) {
         glider.attitude.pitch = 0.0;
-        glider.position.altitude = fieldElevation + kGroundLift - kRestingDrop;
+        glider.position.altitude = fieldElevation + kGroundLiftUnits - kRestingDropUnits;
     } else if (userStatus != kStatusAirborne) {
         glider.attitude.pitch = userAttitude.pitch / kPitchDivisor;
-        glider.position.altitude = fieldElevation + kGroundLift;
+        glider.position.altitude = fieldElevation + kGroundLiftUnits;
     }
     glider.pushPending = 1;
 }

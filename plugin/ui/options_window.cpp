@@ -28,8 +28,6 @@ constexpr CountLine kCountLines[] = {
     {tags::kThreeGlidersLine, "- 3 gliders", 3},
 };
 
-char popupText[kPopupTextSize] = {};
-
 void SetMenuCheck(std::int32_t checked) {
     host::SetMenuItemCheck(0, tags::kMenuBar, tags::kPluginsMenu, tags::kGliderWindow, checked);
 }
@@ -79,6 +77,7 @@ void OnGlidersMenuSelected() {
 // Reads the selected line and sets the count it names; an unknown line
 // leaves the count as it is. The window closes either way.
 void OnOkPressed() {
+    char popupText[kPopupTextSize] = {};
     host::GetPopupSelectionText(tags::kGliderWindow, tags::kGliderPopup, popupText);
     // A host that writes all 32 bytes still yields a terminated text.
     popupText[sizeof popupText - 1] = '\0';

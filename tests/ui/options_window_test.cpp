@@ -208,28 +208,38 @@ INSTANTIATE_TEST_SUITE_P(
                       UnmatchedCase{"NoGlidersCutShort", 2, "-NO glider"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The options window's own slot 400, which also keeps the buffer the
-// plug-in hands in, so the test can read what the plug-in compared.
-char* lastPopupBuffer = nullptr;
+// The recording host's GetPopupSelectionText, keeping the buffer the plug-in
+// hands in, and its IsWindowOpen, copying that buffer: the plug-in asks
+// whether the window is open after it compared the text, while the buffer
+// still lives, so the copy is what the plug-in compared.
+const char* lastPopupBuffer = nullptr;
+std::string comparedPopupText;
 extern "C" void KeepingGetPopupSelectionText(Tag window, Tag popup, char* buffer) {
     lastPopupBuffer = buffer;
     constexpr std::size_t slot = ServiceTraits<ServiceSlot::GetPopupSelectionText>::kSlot;
     reinterpret_cast<GetPopupSelectionTextService*>(RecordingHost::Table().slots[slot])(window, popup, buffer);
+}
+extern "C" std::int32_t CopyingIsWindowOpen(Tag window) {
+    if (lastPopupBuffer != nullptr) comparedPopupText.assign(lastPopupBuffer, kPopupTextSize);
+    constexpr std::size_t slot = ServiceTraits<ServiceSlot::IsWindowOpen>::kSlot;
+    return reinterpret_cast<IsWindowOpenService*>(RecordingHost::Table().slots[slot])(window);
 }
 
 TEST_F(OptionsWindowTest, AThirtyTwoCharacterSelectionIsCutAtTheBuffersLastByte) {
     HostServices services = RecordingHost::Table();
     services.slots[ServiceTraits<ServiceSlot::GetPopupSelectionText>::kSlot] =
         reinterpret_cast<AnyService>(&KeepingGetPopupSelectionText);
+    services.slots[ServiceTraits<ServiceSlot::IsWindowOpen>::kSlot] = reinterpret_cast<AnyService>(&CopyingIsWindowOpen);
     ASSERT_EQ(Plugin().DLLInitPrivate(&services, kReferenceNumber), kReferenceNumber);
     lastPopupBuffer = nullptr;
+    comparedPopupText.clear();
     const std::string written = "- 2 gliders" + std::string(kPopupTextSize - 11, 'x');
     ASSERT_EQ(written.size(), kPopupTextSize) << "the host fills the buffer and leaves no terminator";
 
     ConfirmSelection(written);
 
     ASSERT_NE(lastPopupBuffer, nullptr);
-    EXPECT_EQ(std::string(lastPopupBuffer, kPopupTextSize), written.substr(0, kPopupTextSize - 1) + '\0')
+    EXPECT_EQ(comparedPopupText, written.substr(0, kPopupTextSize - 1) + '\0')
         << "the last byte is the terminator; the others are as the host wrote them";
     EXPECT_THAT(CallTexts(),
                 ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')", "CloseWindow('gldw')"));
