@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "thermix/service_table.h"
 
@@ -124,11 +125,14 @@ void Hook(Call call) {
     if (bracketLeave != nullptr) bracketLeave();
 }
 
-template <class Entry>
-Entry EntryNamed(void* library, const char* name) {
-    void* entry = dlsym(library, name);
-    if (entry == nullptr) Fail(name, "not exported");
-    return reinterpret_cast<Entry>(entry);
+PluginExports ResolveExports(void* library) {
+    PluginExports exports;
+    ForEachExport(exports, [library](const char* name, auto& entry) {
+        void* symbol = dlsym(library, name);
+        if (symbol == nullptr) Fail(name, "not exported");
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
+    });
+    return exports;
 }
 
 }  // namespace
@@ -162,8 +166,9 @@ FrameStates::FrameStates() : library_(dlopen(THERMIX_PLUGIN_PATH, RTLD_NOW | RTL
     if (library_ == nullptr) Fail(THERMIX_PLUGIN_PATH, dlerror());
     static const HostServices table = ServiceTable<QuietHost>::Build();
     ServiceTable<QuietHost>::Bind(quietHost);
-    EntryNamed<InitPrivateEntry>(library_, exports::kInitPrivate)(&table, 1);
-    EntryNamed<InitEntry>(library_, exports::kInit)(&hooks_, &info_, 0);
+    const PluginExports exports = ResolveExports(library_);
+    exports.DLLInitPrivate(&table, 1);
+    exports.DLLInit(&hooks_, &info_, 0);
     Hook([this] { hooks_.onCreateMenus(); });
     Hook([this] { hooks_.onRegisterKeys(); });
     // "- 3 gliders" confirmed in the options window.

@@ -1,5 +1,7 @@
 #include "services/plugin_library.h"
 
+#include <type_traits>
+
 #include <fmt/format.h>
 
 #include "services/library_image_check.h"
@@ -8,13 +10,12 @@
 namespace simhost {
 namespace {
 
-template <class Entry>
-Entry Resolve(void* handle, const char* name, const std::filesystem::path& path) {
+void* Resolve(void* handle, const char* name, const std::filesystem::path& path) {
     void* symbol = shared_library::Find(handle, name);
     if (symbol == nullptr) {
         throw PluginLoadError(fmt::format("{} is not a plug-in: it does not export {}", path.string(), name));
     }
-    return reinterpret_cast<Entry>(symbol);
+    return symbol;
 }
 
 }  // namespace
@@ -35,13 +36,10 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
     if (handle == nullptr) throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), reason));
     std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
     PluginEntries& entries = library->entries_;
-    entries.getSdkVersion = Resolve<thermix::GetSdkVersionEntry>(handle, thermix::exports::kGetSdkVersion, path);
-    entries.initPrivate = Resolve<thermix::InitPrivateEntry>(handle, thermix::exports::kInitPrivate, path);
-    entries.getReferenceNumber =
-        Resolve<thermix::GetReferenceNumberEntry>(handle, thermix::exports::kGetReferenceNumber, path);
-    entries.init = Resolve<thermix::InitEntry>(handle, thermix::exports::kInit, path);
-    entries.kill = Resolve<thermix::KillEntry>(handle, thermix::exports::kKill, path);
-    const std::int32_t version = entries.getSdkVersion();
+    thermix::ForEachExport(entries, [&](const char* name, auto& entry) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(Resolve(handle, name, path));
+    });
+    const std::int32_t version = entries.DLLGetSDKVersion();
     if (version != thermix::kSdkVersion) {
         throw PluginLoadError(fmt::format("{} is built for SDK version {}; this host speaks version {}", path.string(),
                                           version, thermix::kSdkVersion));

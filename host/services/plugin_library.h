@@ -16,13 +16,7 @@ public:
     explicit PluginLoadError(const std::string& message) : std::runtime_error(message) {}
 };
 
-struct PluginEntries {
-    thermix::GetSdkVersionEntry getSdkVersion = nullptr;
-    thermix::InitPrivateEntry initPrivate = nullptr;
-    thermix::GetReferenceNumberEntry getReferenceNumber = nullptr;
-    thermix::InitEntry init = nullptr;
-    thermix::KillEntry kill = nullptr;
-};
+using PluginEntries = thermix::PluginExports;
 
 class PluginLibrary {
 public:

@@ -72,12 +72,12 @@ PluginSession::~PluginSession() {
 
 void PluginSession::Start() {
     const PluginEntries& entries = library_.Entries();
-    const std::int32_t answered = entries.initPrivate(&table_, referenceNumber_);
+    const std::int32_t answered = entries.DLLInitPrivate(&table_, referenceNumber_);
     if (answered != referenceNumber_) {
         monitor_.Warn(fmt::format("DLLInitPrivate answered {} for the reference number {}", answered, referenceNumber_));
     }
     std::memset(&description_, 0, sizeof description_);
-    const std::int32_t result = entries.init(&hooks_, &description_.info, registrationValue_);
+    const std::int32_t result = entries.DLLInit(&hooks_, &description_.info, registrationValue_);
     started_ = true;
     const thermix::PluginInfo& info = description_.info;
     for (const auto* field : {&info.pluginName, &info.makerText, &info.authorText, &info.versionText, &info.contactText}) {
@@ -152,7 +152,7 @@ void PluginSession::Stop() {
         hooks_.onDestroyObject(object);
         services_.ReleasePluginObject(object);
     }
-    library_.Entries().kill();
+    library_.Entries().DLLKill();
     if (services_.LiveHostBlocks() != 0) {
         monitor_.Warn(fmt::format("{} host block(s) still allocated at the end", services_.LiveHostBlocks()));
     }

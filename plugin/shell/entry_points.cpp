@@ -1,6 +1,7 @@
 // The five entry points the host resolves by name. Nothing else of the
 // library is exported (see exports.map).
 #include <cstring>
+#include <type_traits>
 
 #include "shell/export.h"
 #include "shell/hooks.h"
@@ -75,3 +76,9 @@ THERMIX_EXPORT std::int32_t DLLInit(thermix::PluginHooks* hooks, thermix::Plugin
 THERMIX_EXPORT void DLLKill() {}
 
 }  // extern "C"
+
+// Each definition has the type the contract gives its export.
+#define THERMIX_CHECK_EXPORT_TYPE(name, shortName, signature) \
+    static_assert(std::is_same_v<decltype(&(name)), thermix::shortName##Entry>, #name " differs from the contract");
+THERMIX_PLUGIN_EXPORTS(THERMIX_CHECK_EXPORT_TYPE)
+#undef THERMIX_CHECK_EXPORT_TYPE

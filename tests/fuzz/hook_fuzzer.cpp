@@ -28,21 +28,13 @@ namespace {
 extern "C" void UntouchedSlot() {}
 constexpr UnusedHookSlot kUntouchedSlot = &UntouchedSlot;
 
-struct Entries {
-    InitPrivateEntry initPrivate;
-    InitEntry init;
-    GetSdkVersionEntry sdkVersion;
-    GetReferenceNumberEntry referenceNumber;
-    KillEntry kill;
-};
-
 PluginImage* image = nullptr;
-Entries entries{};
+PluginExports entries{};
 bool trace = false;
 
 template <class Entry>
-Entry EntryNamed(const char* name) {
-    return reinterpret_cast<Entry>(image->Entry(name));
+void ResolveEntry(const char* name, Entry& entry) {
+    entry = reinterpret_cast<Entry>(image->Entry(name));
 }
 
 [[noreturn]] void Fail(const char* what, const char* detail) {
@@ -69,12 +61,12 @@ public:
         std::fill(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45), kUntouchedSlot);
         std::fill(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49), kUntouchedSlot);
         IntoPlugin(host_, "DLLInitPrivate", [&] {
-            if (entries.initPrivate(&FuzzHost::Table(), referenceNumber) != referenceNumber) {
+            if (entries.DLLInitPrivate(&FuzzHost::Table(), referenceNumber) != referenceNumber) {
                 Fail("DLLInitPrivate", "did not return the reference number");
             }
         });
         IntoPlugin(host_, "DLLInit", [&] {
-            if (entries.init(&hooks_, info_.get(), registrationValue) != 1) Fail("DLLInit", "did not return 1");
+            if (entries.DLLInit(&hooks_, info_.get(), registrationValue) != 1) Fail("DLLInit", "did not return 1");
         });
         const bool installed = hooks_.onRegisterKeys != nullptr && hooks_.onFleetReset != nullptr &&
                                hooks_.onDestroyObject != nullptr && hooks_.onCreateObject != nullptr &&
@@ -88,16 +80,16 @@ public:
                                      std::all_of(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49), untouched);
         if (!othersUntouched) Fail("DLLInit", "wrote a hook slot that is not its own");
         IntoPlugin(host_, "DLLGetSDKVersion", [] {
-            if (entries.sdkVersion() != kSdkVersion) Fail("DLLGetSDKVersion", "wrong version");
+            if (entries.DLLGetSDKVersion() != kSdkVersion) Fail("DLLGetSDKVersion", "wrong version");
         });
         IntoPlugin(host_, "DLLGetReferenceNumber", [&] {
-            if (entries.referenceNumber() != referenceNumber) Fail("DLLGetReferenceNumber", "wrong number");
+            if (entries.DLLGetReferenceNumber() != referenceNumber) Fail("DLLGetReferenceNumber", "wrong number");
         });
     }
 
     void Run(ScriptReader& script) {
         while (!script.AtEnd()) RunStep(script);
-        IntoPlugin(host_, "DLLKill", [] { entries.kill(); });
+        IntoPlugin(host_, "DLLKill", [] { entries.DLLKill(); });
     }
 
 private:
@@ -181,11 +173,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace thermix::fuzz;
     static PluginImage loaded(THERMIX_PLUGIN_PATH);
     image = &loaded;
-    entries.initPrivate = EntryNamed<thermix::InitPrivateEntry>(thermix::exports::kInitPrivate);
-    entries.init = EntryNamed<thermix::InitEntry>(thermix::exports::kInit);
-    entries.sdkVersion = EntryNamed<thermix::GetSdkVersionEntry>(thermix::exports::kGetSdkVersion);
-    entries.referenceNumber = EntryNamed<thermix::GetReferenceNumberEntry>(thermix::exports::kGetReferenceNumber);
-    entries.kill = EntryNamed<thermix::KillEntry>(thermix::exports::kKill);
+    thermix::ForEachExport(entries, [](const char* name, auto& entry) { ResolveEntry(name, entry); });
     const char* traceSetting = std::getenv("THERMIX_FUZZ_TRACE");
     trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
     return 0;

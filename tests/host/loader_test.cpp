@@ -38,12 +38,12 @@ TEST(LoaderTest, RefusesWhatIsNotAPluginOfThisSdk) {
 TEST(LoaderTest, ResolvesTheFiveEntryPointsOfAPlugin) {
     const auto library = PluginLibrary::Open(SIMHOST_WELL_BEHAVED);
     const PluginEntries& entries = library->Entries();
-    ASSERT_NE(entries.getSdkVersion, nullptr);
-    EXPECT_EQ(entries.getSdkVersion(), 200);
-    EXPECT_NE(entries.initPrivate, nullptr);
-    EXPECT_NE(entries.getReferenceNumber, nullptr);
-    EXPECT_NE(entries.init, nullptr);
-    EXPECT_NE(entries.kill, nullptr);
+    ASSERT_NE(entries.DLLGetSDKVersion, nullptr);
+    EXPECT_EQ(entries.DLLGetSDKVersion(), 200);
+    EXPECT_NE(entries.DLLInitPrivate, nullptr);
+    EXPECT_NE(entries.DLLGetReferenceNumber, nullptr);
+    EXPECT_NE(entries.DLLInit, nullptr);
+    EXPECT_NE(entries.DLLKill, nullptr);
 }
 
 std::string Bytes(const std::filesystem::path& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #ifndef THERMIX_PLUGIN_PATH
 #error "THERMIX_PLUGIN_PATH is set by the build"
 #endif
@@ -9,15 +11,19 @@
 namespace thermix::test {
 namespace {
 
-template <class Entry>
-bool Resolve(const PluginLibrary& library, const char* name, Entry& entry) {
-    const LibrarySymbol symbol = library.Symbol(name);
-    if (symbol == nullptr) {
-        ADD_FAILURE() << library.Path() << " does not export " << name;
-        return false;
-    }
-    entry = reinterpret_cast<Entry>(symbol);
-    return true;
+// Every missing export fails the test, not only the first.
+bool ResolveAll(const PluginLibrary& library, PluginExports& exports) {
+    bool complete = true;
+    ForEachExport(exports, [&](const char* name, auto& entry) {
+        const LibrarySymbol symbol = library.Symbol(name);
+        if (symbol == nullptr) {
+            ADD_FAILURE() << library.Path() << " does not export " << name;
+            complete = false;
+            return;
+        }
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
+    });
+    return complete;
 }
 
 }  // namespace
@@ -35,13 +41,7 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const std::string& path) {
         return nullptr;
     }
     std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin(std::move(library)));
-    const PluginLibrary& loaded = *plugin->library_;
-    bool complete = Resolve(loaded, exports::kGetSdkVersion, plugin->DLLGetSDKVersion);
-    complete = Resolve(loaded, exports::kInitPrivate, plugin->DLLInitPrivate) && complete;
-    complete = Resolve(loaded, exports::kGetReferenceNumber, plugin->DLLGetReferenceNumber) && complete;
-    complete = Resolve(loaded, exports::kInit, plugin->DLLInit) && complete;
-    complete = Resolve(loaded, exports::kKill, plugin->DLLKill) && complete;
-    if (!complete) return nullptr;
+    if (!ResolveAll(*plugin->library_, *plugin)) return nullptr;
     return plugin;
 }
 
@@ -55,11 +55,7 @@ bool LoadedPlugin::Unload() {
     std::string error;
     const bool closed = library_->Unload(error);
     library_.reset();
-    DLLGetSDKVersion = nullptr;
-    DLLInitPrivate = nullptr;
-    DLLGetReferenceNumber = nullptr;
-    DLLInit = nullptr;
-    DLLKill = nullptr;
+    static_cast<PluginExports&>(*this) = {};
     if (!closed) {
         ADD_FAILURE() << "unloading " << path << " failed: " << error;
         return false;

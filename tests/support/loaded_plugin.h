@@ -10,7 +10,9 @@
 
 namespace thermix::test {
 
-class LoadedPlugin {
+// The five entry points (DLLInit, ...) are the members of PluginExports;
+// null once the library is unloaded.
+class LoadedPlugin : public PluginExports {
 public:
     // The library the build made ($<TARGET_FILE:thermix>).
     static const std::string& BuiltLibraryPath();
@@ -29,11 +31,6 @@ public:
     bool Unload();
     bool Loaded() const { return library_ != nullptr; }
 
-    GetSdkVersionEntry DLLGetSDKVersion = nullptr;
-    InitPrivateEntry DLLInitPrivate = nullptr;
-    GetReferenceNumberEntry DLLGetReferenceNumber = nullptr;
-    InitEntry DLLInit = nullptr;
-    KillEntry DLLKill = nullptr;
 
 private:
     explicit LoadedPlugin(std::unique_ptr<PluginLibrary> library) : library_(std::move(library)) {}
