@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "kit/bounded_text.h"
 #include "thermix/service_table.h"
 
 #ifndef THERMIX_PLUGIN_PATH
@@ -75,7 +76,9 @@ struct QuietHost {
     void GetObjectAttitude(HostRef*, Attitude*) {}
     void SetObjectAttitude(HostRef*, const Attitude*) { ++attitudeSets; }
     void SetObjectSpeed(HostRef*, const float*) {}
-    void GetObjectTypeName(HostRef*, char* buffer, std::int32_t) { std::memcpy(buffer, "ZI-19-REV", 10); }
+    void GetObjectTypeName(HostRef*, char* buffer, std::int32_t size) {
+        kit::WriteBoundedText("ZI-19-REV", buffer, static_cast<std::size_t>(size), kit::TextEnd::kCutToFit);
+    }
     void SetObjectName(HostRef*, const char*) {}
     void SetObjectIdentity(HostRef*, const char*, const char*) {}
     void GetObjectHeightAboveGround(HostRef*, float* out) { *out = height; }
@@ -105,7 +108,9 @@ struct QuietHost {
     void SetMenuItemCheck(std::int32_t, Tag, Tag, Tag, std::int32_t) {}
     void AddPopupItem(Tag, Tag, Tag, const char*) {}
     void ClearPopup(Tag, Tag) {}
-    void GetPopupSelectionText(Tag, Tag, char* buffer) { std::memcpy(buffer, "- 3 gliders", 12); }
+    void GetPopupSelectionText(Tag, Tag, char* buffer) {
+        kit::WriteBoundedText("- 3 gliders", buffer, kPopupTextSize, kit::TextEnd::kCutToFit);
+    }
     void GetDistanceToNamedObject(const char*, const WorldPosition*, float* out) {
         *out = static_cast<float>(kFarAway);
     }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
+#include "kit/bounded_text.h"
 #include "services/host_service_impl.h"
 #include "world/kinematics.h"
 #include "world/model_file.h"
@@ -66,7 +67,8 @@ std::int32_t HostServiceImpl::FindAirportNear(const WorldPosition* near, Airport
     if (airfield == nullptr) return 0;
     std::memset(out, 0, sizeof *out);
     const std::string title = airfield->ident + " " + airfield->name;
-    std::memcpy(out->reserved0, title.c_str(), std::min(title.size(), sizeof out->reserved0 - 1));
+    thermix::kit::WriteBoundedText(title, reinterpret_cast<char*>(out->reserved0), sizeof out->reserved0,
+                                   thermix::kit::TextEnd::kCutToFit);
     out->firstRunway = world_.RunwayRecordsOf(*airfield);
     if (extra != nullptr) *extra = static_cast<std::int32_t>(airfield->runways.size());
     return 1;
@@ -111,9 +113,8 @@ void HostServiceImpl::GetObjectTypeName(HostRef* reference, char* buffer, std::i
         monitor_.Misuse(fmt::format("GetObjectTypeName with a buffer of {} bytes", size));
         return;
     }
-    const std::size_t length = std::min(object->typeName.size(), static_cast<std::size_t>(size) - 1);
-    std::memcpy(buffer, object->typeName.data(), length);
-    buffer[length] = '\0';
+    thermix::kit::WriteBoundedText(object->typeName, buffer, static_cast<std::size_t>(size),
+                                   thermix::kit::TextEnd::kCutToFit);
 }
 
 void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {

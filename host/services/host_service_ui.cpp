@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/bounded_text.h"
 #include "services/host_service_impl.h"
 #include "ui/key_names.h"
 #include "ui/tag_text.h"
@@ -107,10 +108,8 @@ void HostServiceImpl::ClearPopup(Tag window, Tag popup) {
 
 void HostServiceImpl::GetPopupSelectionText(Tag window, Tag popup, char* buffer) {
     if (!Present(buffer, "GetPopupSelectionText", "buffer")) return;
-    const std::string selection = ui_.windows.SelectionText(window, popup);
-    const std::size_t length = std::min(selection.size(), thermix::kPopupTextSize - 1);
-    std::memcpy(buffer, selection.data(), length);
-    buffer[length] = '\0';
+    thermix::kit::WriteBoundedText(ui_.windows.SelectionText(window, popup), buffer, thermix::kPopupTextSize,
+                                   thermix::kit::TextEnd::kCutToFit);
 }
 
 void HostServiceImpl::FocusWindow(Tag window) {

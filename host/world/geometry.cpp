@@ -2,19 +2,15 @@
 
 #include <cmath>
 
+#include "kit/angle_wrap.h"
+
 namespace simhost {
 
 double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
 
 double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
 
-double WrapTwoPi(double radians) {
-    double wrapped = std::fmod(radians, kTwoPi);
-    if (wrapped < 0.0) wrapped += kTwoPi;
-    // A tiny negative remainder plus 2π rounds to exactly 2π.
-    if (wrapped >= kTwoPi) wrapped = 0.0;
-    return wrapped;
-}
+double WrapTwoPi(double radians) { return thermix::kit::WrapToFullTurn(radians); }
 
 double HeadingDifference(double current, double target) {
     double difference = WrapTwoPi(target - current);

@@ -2,20 +2,14 @@
 
 namespace simhost {
 
-// make_unique<T[]>(n) value-initialises the records; for this plain struct
-// that zero-fills each one, reserved bytes and padding included.
-RunwayRecordList::RunwayRecordList(const Airfield& airfield)
-    : count_(airfield.runways.size()), records_(std::make_unique<thermix::RunwayRecord[]>(count_)) {
-    for (std::size_t i = 0; i < count_; ++i) {
-        thermix::RunwayRecord& record = records_[i];
-        const Runway& runway = airfield.runways[i];
-        record.kindCode = runway.kindCode;
-        record.firstEndHeadingDegrees = static_cast<float>(runway.first.headingDegrees);
-        record.firstEnd = runway.first.threshold;
-        record.secondEndHeadingDegrees = static_cast<float>(runway.second.headingDegrees);
-        record.secondEnd = runway.second.threshold;
-        record.next = i + 1 < count_ ? &records_[i + 1] : nullptr;
+thermix::kit::RunwayRecordList RunwayRecordsOf(const Airfield& airfield) {
+    std::vector<thermix::kit::RunwayFields> fields;
+    fields.reserve(airfield.runways.size());
+    for (const Runway& runway : airfield.runways) {
+        fields.push_back({runway.kindCode, static_cast<float>(runway.first.headingDegrees), runway.first.threshold,
+                          static_cast<float>(runway.second.headingDegrees), runway.second.threshold});
     }
+    return thermix::kit::RunwayRecordList(fields);
 }
 
 }  // namespace simhost

@@ -58,7 +58,7 @@ void World::ReturnTowToStart() {
 
 thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {
     auto& list = runwayRecords_[&airfield];
-    if (!list) list = std::make_unique<RunwayRecordList>(airfield);
+    if (!list) list = std::make_unique<thermix::kit::RunwayRecordList>(simhost::RunwayRecordsOf(airfield));
     return list->First();
 }
 

@@ -104,7 +104,7 @@ private:
     std::unique_ptr<Autopilot> autopilot_;
     FlightModel flightModel_;
     std::optional<FlightControls> handControls_;
-    std::map<const Airfield*, std::unique_ptr<RunwayRecordList>> runwayRecords_;
+    std::map<const Airfield*, std::unique_ptr<thermix::kit::RunwayRecordList>> runwayRecords_;
 };
 
 }  // namespace simhost

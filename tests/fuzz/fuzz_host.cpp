@@ -9,6 +9,9 @@
 #include <iterator>
 #include <numbers>
 
+#include "kit/angle_wrap.h"
+#include "kit/bounded_text.h"
+
 namespace thermix::fuzz {
 namespace {
 
@@ -31,13 +34,6 @@ constexpr std::size_t kOtherModelBit = 3;  // creation-failure bit of any other 
     va_end(arguments);
     std::fputc('\n', stderr);
     std::abort();
-}
-
-double WrapIntoCircle(double radians) {
-    const double circle = 2.0 * std::numbers::pi;
-    double wrapped = std::fmod(radians, circle);
-    if (wrapped < 0.0) wrapped += circle;
-    return wrapped;
 }
 
 double HorizontalDistance(const WorldPosition& a, const WorldPosition& b) {
@@ -102,21 +98,16 @@ void FuzzHost::ReadAirport(ScriptReader& script) {
     airportFound_ = (script.Byte() & 1u) != 0;
     airportExtra_ = script.Int();
     const std::size_t count = script.Byte() % (kMaxRunways + 1);
-    runways_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto runway = std::make_unique<RunwayRecord>();
-        // Fields the plug-in must not read hold a pattern, not zeros.
-        // cppcheck-suppress memsetClassFloat
-        std::memset(runway.get(), kFreshByte, sizeof(RunwayRecord));
-        runway->kindCode = script.Int();
-        runway->firstEndHeadingDegrees = script.Float();
-        runway->firstEnd = {script.Double(), script.Double(), script.Double()};
-        runway->secondEndHeadingDegrees = script.Float();
-        runway->secondEnd = {script.Double(), script.Double(), script.Double()};
-        runway->next = nullptr;
-        if (!runways_.empty()) runways_.back()->next = runway.get();
-        runways_.push_back(std::move(runway));
+    std::vector<kit::RunwayFields> fields(count);
+    for (kit::RunwayFields& runway : fields) {
+        runway.kindCode = script.Int();
+        runway.firstEndHeadingDegrees = script.Float();
+        runway.firstEnd = {script.Double(), script.Double(), script.Double()};
+        runway.secondEndHeadingDegrees = script.Float();
+        runway.secondEnd = {script.Double(), script.Double(), script.Double()};
     }
+    // Fields the plug-in must not read hold a pattern, not zeros.
+    runways_ = kit::RunwayRecordList(fields, kFreshByte);
 }
 
 void FuzzHost::ReadAnswer(ScriptReader& script) {
@@ -234,9 +225,7 @@ void FuzzHost::DestroyPluginObject(PluginObject* object) {
 
 void FuzzHost::WriteText(const TextAnswer& answer, char* buffer, std::size_t size) {
     if (answer.leave) return;
-    const std::size_t count = std::min(answer.bytes.size(), size);
-    std::memcpy(buffer, answer.bytes.data(), count);
-    if (answer.terminated && count < size) buffer[count] = '\0';
+    kit::WriteBoundedText(answer.bytes, buffer, size, answer.terminated ? kit::TextEnd::kIfRoomLeft : kit::TextEnd::kNone);
 }
 
 std::int64_t FuzzHost::CalendarTime() {
@@ -299,7 +288,7 @@ std::int32_t FuzzHost::FindAirportNear(const WorldPosition* near, AirportRecord*
     WorldPosition position{};
     std::memcpy(&position, near, sizeof position);
     if (!airportFound_) return 0;
-    out->firstRunway = runways_.empty() ? nullptr : runways_.front().get();
+    out->firstRunway = runways_.First();
     *extra = airportExtra_;
     return 1;
 }
@@ -406,7 +395,7 @@ double FuzzHost::WrapHeading(float radians) { return WrapAngle(radians); }
 
 double FuzzHost::WrapAngle(float radians) {
     switch (wrapMode_) {
-        case 0: return WrapIntoCircle(static_cast<double>(radians));
+        case 0: return kit::WrapToFullTurn(static_cast<double>(radians));
         case 1: return static_cast<double>(radians);
         default: return wrapConstant_;
     }
@@ -419,7 +408,7 @@ double FuzzHost::GetDistanceBetween(const WorldPosition* a, const WorldPosition*
 
 Attitude FuzzHost::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
     if (attitudeToward_.mode == 1) return {attitudeToward_.values[0], attitudeToward_.values[1], attitudeToward_.values[2]};
-    const double heading = WrapIntoCircle(std::atan2(to->second - from->second, to->first - from->first));
+    const double heading = kit::WrapToFullTurn(std::atan2(to->second - from->second, to->first - from->first));
     const double pitch = std::atan2(to->altitude - from->altitude, HorizontalDistance(*from, *to));
     return {pitch, heading, 0.0};
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hook_script.h"
+#include "kit/runway_list.h"
 #include "thermix/service_table.h"
 
 namespace thermix::fuzz {
@@ -125,7 +126,7 @@ private:
     double groundElevation_ = 0.0;
     bool airportFound_ = false;
     std::int32_t airportExtra_ = 0;
-    std::vector<std::unique_ptr<RunwayRecord>> runways_;
+    kit::RunwayRecordList runways_;
     bool writeFlightAngle_ = true;
     std::int32_t flightAngle_ = 0;
     std::uint8_t wrapMode_ = 0;

@@ -20,8 +20,8 @@ TEST(RunwayRecordsTest, TheEmbeddedFieldsRunwaysInTheLayoutThePluginReads) {
     const AirfieldDatabase database;
     const Airfield* field = database.Find(kDefaultAirfieldIdent);
     ASSERT_NE(field, nullptr);
-    const RunwayRecordList list(*field);
-    ASSERT_EQ(list.Count(), 2u);
+    const thermix::kit::RunwayRecordList list = RunwayRecordsOf(*field);
+    ASSERT_EQ(list.Size(), 2u);
 
     const thermix::RunwayRecord* first = list.First();
     EXPECT_EQ(At<std::int32_t>(first, 0x14), 1);

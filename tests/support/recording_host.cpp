@@ -8,6 +8,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "kit/bounded_text.h"
+
 namespace thermix::test {
 namespace {
 
@@ -31,14 +33,6 @@ double HorizontalDistance(const WorldPosition& a, const WorldPosition& b) {
 }
 
 }  // namespace
-
-double WrapToFullTurn(double radians) {
-    constexpr double kFullTurn = 2.0 * std::numbers::pi;
-    double wrapped = std::fmod(radians, kFullTurn);
-    if (wrapped < 0.0) wrapped += kFullTurn;
-    if (wrapped >= kFullTurn) wrapped = 0.0;  // -tiny + 2 pi rounds up to 2 pi
-    return wrapped;
-}
 
 HostRef* SimObject::Ref() const {
     return reinterpret_cast<HostRef*>(reinterpret_cast<unsigned char*>(storage.get()) + kHostObjectRefOffset);
@@ -304,22 +298,12 @@ std::int32_t RecordingHost::FindAirportNear(const WorldPosition* near, AirportRe
         return 0;
     }
     if (!airport.found) return 0;
-    out->firstRunway = nullptr;
-    if (!airport.runways.empty()) {
-        const std::size_t count = airport.runways.size();
-        auto& list = runwayLists_.emplace_back(new RunwayRecord[count]());
-        for (std::size_t i = 0; i < count; ++i) {
-            const Runway& runway = airport.runways[i];
-            RunwayRecord& record = list[i];
-            record.kindCode = runway.kind;
-            record.firstEndHeadingDegrees = runway.first.headingDegrees;
-            record.firstEnd = runway.first.position;
-            record.secondEndHeadingDegrees = runway.second.headingDegrees;
-            record.secondEnd = runway.second.position;
-            record.next = i + 1 < count ? &list[i + 1] : nullptr;
-        }
-        out->firstRunway = &list[0];
+    std::vector<kit::RunwayFields> fields;
+    for (const Runway& runway : airport.runways) {
+        fields.push_back({runway.kind, runway.first.headingDegrees, runway.first.position,
+                          runway.second.headingDegrees, runway.second.position});
     }
+    out->firstRunway = runwayLists_.emplace_back(fields).First();
     *extra = airport.extra;
     return 1;
 }
@@ -363,10 +347,8 @@ void RecordingHost::GetObjectTypeName(HostRef* object, char* buffer, std::int32_
     Record("GetObjectTypeName", {RefArg(object), RecordedArg::Out(), RecordedArg::Int(size)});
     ObjectState* state = Resolve("GetObjectTypeName", object);
     if (state == nullptr || size <= 0) return;
-    const std::size_t room = static_cast<std::size_t>(size) - (state->typeNameTerminated ? 1 : 0);
-    const std::size_t length = std::min(state->typeName.size(), room);
-    std::memcpy(buffer, state->typeName.data(), length);
-    if (state->typeNameTerminated) buffer[length] = '\0';
+    kit::WriteBoundedText(state->typeName, buffer, static_cast<std::size_t>(size),
+                          state->typeNameTerminated ? kit::TextEnd::kCutToFit : kit::TextEnd::kNone);
 }
 
 void RecordingHost::SetObjectName(HostRef* object, const char* name) {
@@ -544,9 +526,8 @@ void RecordingHost::ClearPopup(Tag window, Tag popup) {
 
 void RecordingHost::GetPopupSelectionText(Tag window, Tag popup, char* buffer) {
     Record("GetPopupSelectionText", {RecordedArg::TagArg(window), RecordedArg::TagArg(popup), RecordedArg::Out()});
-    const std::size_t length = std::min(popupSelection.text.size(), kPopupTextSize);
-    std::memcpy(buffer, popupSelection.text.data(), length);
-    if (popupSelection.terminated && length < kPopupTextSize) buffer[length] = '\0';
+    kit::WriteBoundedText(popupSelection.text, buffer, kPopupTextSize,
+                          popupSelection.terminated ? kit::TextEnd::kIfRoomLeft : kit::TextEnd::kNone);
 }
 
 void RecordingHost::GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out) {

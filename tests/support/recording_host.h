@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/angle_wrap.h"
+#include "kit/runway_list.h"
 #include "recorded_call.h"
 #include "thermix/service_table.h"
 
@@ -228,10 +230,10 @@ private:
     std::deque<HostBlock> blocks_;
     std::map<std::tuple<Tag, Tag, Tag>, std::int32_t> menuChecks_;
     // Runway lists handed out by FindAirportNear, kept for the host's life.
-    std::vector<std::unique_ptr<RunwayRecord[]>> runwayLists_;
+    std::deque<kit::RunwayRecordList> runwayLists_;
 };
 
 // Wraps an angle into [0, 2 pi), the default of WrapHeading and WrapAngle.
-double WrapToFullTurn(double radians);
+using kit::WrapToFullTurn;
 
 }  // namespace thermix::test

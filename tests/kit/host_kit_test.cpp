@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kit/angle_wrap.h"
+#include "kit/bounded_text.h"
+#include "kit/runway_list.h"
+
+namespace thermix::kit {
+namespace {
+
+TEST(AngleWrapTest, AnglesLandInOneTurnAndATinyNegativeOneOnZero) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    EXPECT_DOUBLE_EQ(WrapToFullTurn(-0.5), kTurn - 0.5);
+    EXPECT_DOUBLE_EQ(WrapToFullTurn(kTurn + 0.25), 0.25);
+    EXPECT_EQ(WrapToFullTurn(kTurn), 0.0);
+    // fmod leaves -1e-17, and -1e-17 + 2 pi rounds to 2 pi itself.
+    ASSERT_EQ(-1e-17 + kTurn, kTurn);
+    EXPECT_EQ(WrapToFullTurn(-1e-17), 0.0);
+}
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::size_t size;
+    TextEnd end;
+    std::string written;  // the buffer's first `size` bytes afterwards ('#' untouched)
+    std::size_t length;
+};
+
+class BoundedTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(BoundedTextTest, WritesWhatFitsAndTheTerminatorAsAsked) {
+    const TextCase& c = GetParam();
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(WriteBoundedText(c.text, buffer, c.size, c.end), c.length);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), c.written + std::string(sizeof buffer - c.written.size(), '#'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BoundedTextTest,
+    ::testing::Values(TextCase{"CutToFitShort", "abc", 5, TextEnd::kCutToFit, std::string("abc\0", 4), 3},
+                      TextCase{"CutToFitLong", "abcdef", 4, TextEnd::kCutToFit, std::string("abc\0", 4), 3},
+                      TextCase{"CutToFitSizeOne", "abc", 1, TextEnd::kCutToFit, std::string("\0", 1), 0},
+                      TextCase{"IfRoomLeftShort", "abc", 5, TextEnd::kIfRoomLeft, std::string("abc\0", 4), 3},
+                      TextCase{"IfRoomLeftExact", "abcd", 4, TextEnd::kIfRoomLeft, "abcd", 4},
+                      TextCase{"NoneShort", "abc", 5, TextEnd::kNone, "abc", 3},
+                      TextCase{"NoneLong", "abcdef", 4, TextEnd::kNone, "abcd", 4},
+                      TextCase{"SizeZero", "abc", 0, TextEnd::kCutToFit, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunwayRecordListTest, RecordsAreLinkedInOrderWithTheFillInEveryUnreadByte) {
+    const RunwayRecordList list({{1, 40.0f, {1, 2, 3}, 220.0f, {4, 5, 6}}, {4, 90.0f, {7, 8, 9}, 270.0f, {10, 11, 12}}},
+                                0xCD);
+    ASSERT_EQ(list.Size(), 2u);
+    const RunwayRecord* first = list.First();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->kindCode, 1);
+    EXPECT_EQ(first->firstEndHeadingDegrees, 40.0f);
+    EXPECT_EQ(first->secondEnd.altitude, 6.0);
+    const RunwayRecord* second = first->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->kindCode, 4);
+    EXPECT_EQ(second->secondEndHeadingDegrees, 270.0f);
+    EXPECT_EQ(second->firstEnd.second, 8.0);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(second->reserved0[0], 0xCD);
+}
+
+TEST(RunwayRecordListTest, AnEmptyListHasNoFirstRecord) {
+    EXPECT_EQ(RunwayRecordList().First(), nullptr);
+    EXPECT_EQ(RunwayRecordList({}, 0xCD).Size(), 0u);
+}
+
+}  // namespace
+}  // namespace thermix::kit
