@@ -31,6 +31,16 @@ TEST_F(PluginObjectTest, TheSubsystemTypeGetsA72ByteHostBlock) {
     EXPECT_TRUE(block->live);
 }
 
+TEST_F(PluginObjectTest, ASubsystemObjectWithoutABlockCarriesNullAndFreesNull) {
+    Host().FailNext(ServiceSlot::AllocHostBlock);
+    PluginObject* object = CreateObject(tags::kSubsystem, tags::kSubsystemType);
+    ASSERT_TRUE(Host().IsPluginObject(object));
+    EXPECT_EQ(object->userData, nullptr) << "the host's null is stored as it is";
+
+    DestroyObject(object);
+    EXPECT_THAT(CallTexts(), ElementsAre("NewPluginObject(4711)", "AllocHostBlock(72)", "FreeHostBlock(null)"));
+}
+
 TEST_F(PluginObjectTest, EachRequestMakesANewObject) {
     PluginObject* first = CreateObject(tags::kSubsystem, tags::kSubsystemType);
     PluginObject* second = CreateObject(tags::kSubsystem, tags::kSubsystemType);

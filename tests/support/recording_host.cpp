@@ -187,6 +187,39 @@ std::string RecordingHost::NamePointer(const void* pointer) const {
 
 void RecordingHost::Record(const char* service, std::vector<RecordedArg> args) {
     calls_.push_back(RecordedCall{service, std::move(args)});
+    callFails_ = TakeFailure(calls_.back());
+}
+
+void RecordingHost::FailNext(ServiceSlot service, int calls) {
+    failures_.push_back(Failure{ServiceName(service), calls, {}});
+}
+
+void RecordingHost::FailEvery(ServiceSlot service, std::function<bool(const RecordedCall&)> matches) {
+    failures_.push_back(Failure{ServiceName(service), -1, std::move(matches)});
+}
+
+void RecordingHost::FailCreationOf(const std::string& modelFile) {
+    FailEvery(ServiceSlot::CreateSimObject,
+              [modelFile](const RecordedCall& call) { return call.TextAt(0) == modelFile; });
+}
+
+std::string_view RecordingHost::ServiceName(ServiceSlot service) {
+    switch (service) {
+#define THERMIX_SERVICE_NAME_CASE(slot, name, signature) \
+    case ServiceSlot::name: return #name;
+        THERMIX_HOST_SERVICES(THERMIX_SERVICE_NAME_CASE)
+#undef THERMIX_SERVICE_NAME_CASE
+    }
+    return {};
+}
+
+bool RecordingHost::TakeFailure(const RecordedCall& call) {
+    for (auto failure = failures_.begin(); failure != failures_.end(); ++failure) {
+        if (failure->service != call.service || (failure->matches && !failure->matches(call))) continue;
+        if (failure->calls > 0 && --failure->calls == 0) failures_.erase(failure);
+        return true;
+    }
+    return false;
 }
 
 RecordedArg RecordingHost::PointerArg(const void* pointer) const {
@@ -232,17 +265,18 @@ ObjectState* RecordingHost::Resolve(const char* service, HostRef* object) {
 
 PluginObject* RecordingHost::NewPluginObject(std::int32_t referenceNumber) {
     Record("NewPluginObject", {RecordedArg::Int(referenceNumber)});
+    if (callFails_) return {};
     pluginObjects_.push_back(std::make_unique<PluginObject>(PluginObject{UnsetUserData()}));
     return pluginObjects_.back().get();
 }
 
 void* RecordingHost::CreateSimObject(const char* modelFile, std::int32_t referenceNumber) {
     Record("CreateSimObject", {RecordedArg::Text(modelFile), RecordedArg::Int(referenceNumber)});
+    if (callFails_) return {};
     if (modelFile == nullptr) {
         ADD_FAILURE() << "CreateSimObject: null model file name";
         return nullptr;
     }
-    if (uncreatableModels.count(modelFile) != 0) return nullptr;
     SimObject& object = simObjects_.emplace_back();
     object.number = static_cast<int>(simObjects_.size());
     object.modelFile = modelFile;
@@ -255,6 +289,7 @@ void* RecordingHost::CreateSimObject(const char* modelFile, std::int32_t referen
 
 void RecordingHost::DestroySimObject(void* hostObject) {
     Record("DestroySimObject", {PointerArg(hostObject)});
+    if (callFails_) return;
     SimObject* object = FindSimObject(hostObject);
     if (object == nullptr) {
         ADD_FAILURE() << "DestroySimObject: " << hostObject << " is no host object the host created";
@@ -280,10 +315,12 @@ void RecordingHost::DestroySimObject(void* hostObject) {
 void RecordingHost::RegisterPluginType(std::uint32_t registrationValue, Tag category, Tag type) {
     Record("RegisterPluginType",
            {RecordedArg::Int(registrationValue), RecordedArg::TagArg(category), RecordedArg::TagArg(type)});
+    if (callFails_) return;
 }
 
 void RecordingHost::SendHostMessage(HostMessage* message) {
     Record("SendHostMessage", {RecordedArg::Message(message)});
+    if (callFails_) return;
     if (message == nullptr) {
         ADD_FAILURE() << "SendHostMessage: null message";
         return;
@@ -293,6 +330,7 @@ void RecordingHost::SendHostMessage(HostMessage* message) {
 
 std::int32_t RecordingHost::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
     Record("FindAirportNear", {RecordedArg::Position(near), RecordedArg::Out(), RecordedArg::Out()});
+    if (callFails_) return {};
     if (near == nullptr || out == nullptr || extra == nullptr) {
         ADD_FAILURE() << "FindAirportNear: null argument";
         return 0;
@@ -310,6 +348,7 @@ std::int32_t RecordingHost::FindAirportNear(const WorldPosition* near, AirportRe
 
 void RecordingHost::GetUserVehicle(HostRef* out) {
     Record("GetUserVehicle", {RecordedArg::Out()});
+    if (callFails_) return;
     if (out == nullptr) {
         ADD_FAILURE() << "GetUserVehicle: null output";
         return;
@@ -320,31 +359,37 @@ void RecordingHost::GetUserVehicle(HostRef* out) {
 
 void RecordingHost::GetObjectPosition(HostRef* object, WorldPosition* out) {
     Record("GetObjectPosition", {RefArg(object), RecordedArg::Out()});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("GetObjectPosition", object)) *out = state->position;
 }
 
 void RecordingHost::SetObjectPosition(HostRef* object, const WorldPosition* position) {
     Record("SetObjectPosition", {RefArg(object), RecordedArg::Position(position)});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("SetObjectPosition", object)) state->position = *position;
 }
 
 void RecordingHost::GetObjectAttitude(HostRef* object, Attitude* out) {
     Record("GetObjectAttitude", {RefArg(object), RecordedArg::Out()});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("GetObjectAttitude", object)) *out = state->attitude;
 }
 
 void RecordingHost::SetObjectAttitude(HostRef* object, const Attitude* attitude) {
     Record("SetObjectAttitude", {RefArg(object), RecordedArg::AttitudeArg(attitude)});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("SetObjectAttitude", object)) state->attitude = *attitude;
 }
 
 void RecordingHost::SetObjectSpeed(HostRef* object, const float* speed) {
     Record("SetObjectSpeed", {RefArg(object), speed != nullptr ? RecordedArg::Float(*speed) : PointerArg(nullptr)});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("SetObjectSpeed", object)) state->speed = *speed;
 }
 
 void RecordingHost::GetObjectTypeName(HostRef* object, char* buffer, std::int32_t size) {
     Record("GetObjectTypeName", {RefArg(object), RecordedArg::Out(), RecordedArg::Int(size)});
+    if (callFails_) return;
     ObjectState* state = Resolve("GetObjectTypeName", object);
     if (state == nullptr || size <= 0) return;
     kit::WriteBoundedText(state->typeName, buffer, static_cast<std::size_t>(size),
@@ -353,11 +398,13 @@ void RecordingHost::GetObjectTypeName(HostRef* object, char* buffer, std::int32_
 
 void RecordingHost::SetObjectName(HostRef* object, const char* name) {
     Record("SetObjectName", {RefArg(object), RecordedArg::Text(name)});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("SetObjectName", object)) state->name = TextOrEmpty("SetObjectName", name);
 }
 
 void RecordingHost::SetObjectIdentity(HostRef* object, const char* name, const char* label) {
     Record("SetObjectIdentity", {RefArg(object), RecordedArg::Text(name), RecordedArg::Text(label)});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("SetObjectIdentity", object)) {
         state->identityName = TextOrEmpty("SetObjectIdentity", name);
         state->identityLabel = TextOrEmpty("SetObjectIdentity", label);
@@ -366,6 +413,7 @@ void RecordingHost::SetObjectIdentity(HostRef* object, const char* name, const c
 
 void RecordingHost::GetObjectHeightAboveGround(HostRef* object, float* out) {
     Record("GetObjectHeightAboveGround", {RefArg(object), RecordedArg::Out()});
+    if (callFails_) return;
     ObjectState* state = Resolve("GetObjectHeightAboveGround", object);
     if (state == nullptr) return;
     if (state->heightAboveGround) {
@@ -378,48 +426,57 @@ void RecordingHost::GetObjectHeightAboveGround(HostRef* object, float* out) {
 
 void RecordingHost::GetObjectSizeFactor(HostRef* object, float* out) {
     Record("GetObjectSizeFactor", {RefArg(object), RecordedArg::Out()});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("GetObjectSizeFactor", object)) *out = state->sizeFactor;
 }
 
 void RecordingHost::GetObjectStatus(HostRef* object, std::int32_t* out) {
     Record("GetObjectStatus", {RefArg(object), RecordedArg::Out()});
+    if (callFails_) return;
     if (ObjectState* state = Resolve("GetObjectStatus", object)) *out = state->status;
 }
 
 void RecordingHost::ActivateSimObject(HostRef* object) {
     Record("ActivateSimObject", {RefArg(object)});
+    if (callFails_) return;
     if (Resolve("ActivateSimObject", object) == nullptr) return;
     if (SimObject* sim = FindSimObject(object)) sim->activated = true;
 }
 
 double RecordingHost::GetGroundElevation(const WorldPosition* position) {
     Record("GetGroundElevation", {RecordedArg::Position(position)});
+    if (callFails_) return {};
     return position != nullptr ? groundElevation : 0.0;
 }
 
 void RecordingHost::GetUserFlightInfo(FlightInfoRecord* out) {
     Record("GetUserFlightInfo", {RecordedArg::Out()});
+    if (callFails_) return;
     *out = FlightInfoRecord{};
     out->angleDegrees = flightInfoAngleDegrees;
 }
 
 double RecordingHost::WrapHeading(float radians) {
     Record("WrapHeading", {RecordedArg::Float(radians)});
+    if (callFails_) return {};
     return wrapHeading ? wrapHeading(radians) : WrapToFullTurn(radians);
 }
 
 double RecordingHost::WrapAngle(float radians) {
     Record("WrapAngle", {RecordedArg::Float(radians)});
+    if (callFails_) return {};
     return wrapAngle ? wrapAngle(radians) : WrapToFullTurn(radians);
 }
 
 double RecordingHost::GetDistanceBetween(const WorldPosition* a, const WorldPosition* b) {
     Record("GetDistanceBetween", {RecordedArg::Position(a), RecordedArg::Position(b)});
+    if (callFails_) return {};
     return distanceBetween ? distanceBetween(*a, *b) : HorizontalDistance(*a, *b);
 }
 
 Attitude RecordingHost::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
     Record("GetAttitudeToward", {RecordedArg::Position(from), RecordedArg::Position(to)});
+    if (callFails_) return {};
     if (attitudeToward) return attitudeToward(*from, *to);
     const double heading = WrapToFullTurn(std::atan2(to->second - from->second, to->first - from->first));
     const double pitch = std::atan2(to->altitude - from->altitude, HorizontalDistance(*from, *to));
@@ -428,15 +485,18 @@ Attitude RecordingHost::GetAttitudeToward(const WorldPosition* from, const World
 
 void RecordingHost::DrawNoticeText(const char* text, std::int32_t displayTime) {
     Record("DrawNoticeText", {RecordedArg::Text(text), RecordedArg::Int(displayTime)});
+    if (callFails_) return;
 }
 
 TimeOfDayRecord RecordingHost::GetSimTimeOfDay() {
     Record("GetSimTimeOfDay", {});
+    if (callFails_) return {};
     return timeOfDay;
 }
 
 void* RecordingHost::AllocHostBlock(std::int32_t size) {
     Record("AllocHostBlock", {RecordedArg::Int(size)});
+    if (callFails_) return {};
     if (size <= 0) ADD_FAILURE() << "AllocHostBlock: size " << size;
     const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 1;
     HostBlock& block = blocks_.emplace_back();
@@ -449,6 +509,7 @@ void* RecordingHost::AllocHostBlock(std::int32_t size) {
 
 void RecordingHost::FreeHostBlock(void* blockOrNull) {
     Record("FreeHostBlock", {PointerArg(blockOrNull)});
+    if (callFails_) return;
     if (blockOrNull == nullptr) return;
     for (HostBlock& block : blocks_) {
         if (block.Address() != blockOrNull) continue;
@@ -461,6 +522,7 @@ void RecordingHost::FreeHostBlock(void* blockOrNull) {
 
 void RecordingHost::GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second) {
     Record("GetKeyBinding", {RecordedArg::TagArg(command), RecordedArg::Out(), RecordedArg::Out()});
+    if (callFails_) return;
     const auto found = keyBindings.find(command);
     const KeyBinding binding = found != keyBindings.end() ? found->second : KeyBinding{};
     *first = binding.first;
@@ -470,15 +532,18 @@ void RecordingHost::GetKeyBinding(Tag command, std::int32_t* first, std::int32_t
 void RecordingHost::BindKeyCommand(Tag command, const char* label, std::int32_t first, std::int32_t second) {
     Record("BindKeyCommand",
            {RecordedArg::TagArg(command), RecordedArg::Text(label), RecordedArg::Int(first), RecordedArg::Int(second)});
+    if (callFails_) return;
     keyBindings[command] = KeyBinding{first, second};
 }
 
 void RecordingHost::AcknowledgeKeyCommand(Tag command) {
     Record("AcknowledgeKeyCommand", {RecordedArg::TagArg(command)});
+    if (callFails_) return;
 }
 
 void RecordingHost::CreateWindowFromFile(Tag window, const char* file, PluginObject* owner) {
     Record("CreateWindowFromFile", {RecordedArg::TagArg(window), RecordedArg::Text(file), PointerArg(owner)});
+    if (callFails_) return;
     if (!IsPluginObject(owner)) {
         ADD_FAILURE() << "CreateWindowFromFile: owner " << static_cast<const void*>(owner)
                       << " is no plug-in object of the host";
@@ -493,6 +558,7 @@ void RecordingHost::CreateWindowFromFile(Tag window, const char* file, PluginObj
 
 std::int32_t RecordingHost::IsWindowOpen(Tag window) {
     Record("IsWindowOpen", {RecordedArg::TagArg(window)});
+    if (callFails_) return {};
     const auto found = windows.find(window);
     return found != windows.end() && found->second.exists ? 1 : 0;
 }
@@ -500,38 +566,45 @@ std::int32_t RecordingHost::IsWindowOpen(Tag window) {
 void RecordingHost::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title) {
     Record("AddMenu", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
                        RecordedArg::Text(title)});
+    if (callFails_) return;
 }
 
 void RecordingHost::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title) {
     Record("AddMenuItem", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
                            RecordedArg::TagArg(item), RecordedArg::Text(title)});
+    if (callFails_) return;
 }
 
 void RecordingHost::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked) {
     Record("SetMenuItemCheck", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
                                 RecordedArg::TagArg(item), RecordedArg::Int(checked)});
+    if (callFails_) return;
     menuChecks_[{bar, menu, item}] = checked;
 }
 
 void RecordingHost::AddPopupItem(Tag window, Tag popup, Tag item, const char* text) {
     Record("AddPopupItem", {RecordedArg::TagArg(window), RecordedArg::TagArg(popup), RecordedArg::TagArg(item),
                             RecordedArg::Text(text)});
+    if (callFails_) return;
     popups[{window, popup}].push_back(PopupLine{item, text != nullptr ? text : ""});
 }
 
 void RecordingHost::ClearPopup(Tag window, Tag popup) {
     Record("ClearPopup", {RecordedArg::TagArg(window), RecordedArg::TagArg(popup)});
+    if (callFails_) return;
     popups[{window, popup}].clear();
 }
 
 void RecordingHost::GetPopupSelectionText(Tag window, Tag popup, char* buffer) {
     Record("GetPopupSelectionText", {RecordedArg::TagArg(window), RecordedArg::TagArg(popup), RecordedArg::Out()});
+    if (callFails_) return;
     kit::WriteBoundedText(popupSelection.text, buffer, kPopupTextSize,
                           popupSelection.terminated ? kit::TextEnd::kIfRoomLeft : kit::TextEnd::kNone);
 }
 
 void RecordingHost::GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out) {
     Record("GetDistanceToNamedObject", {RecordedArg::Text(name), RecordedArg::Position(from), RecordedArg::Out()});
+    if (callFails_) return;
     if (name == nullptr) {
         ADD_FAILURE() << "GetDistanceToNamedObject: null name";
         return;
@@ -548,12 +621,14 @@ void RecordingHost::GetDistanceToNamedObject(const char* name, const WorldPositi
 
 void RecordingHost::FocusWindow(Tag window) {
     Record("FocusWindow", {RecordedArg::TagArg(window)});
+    if (callFails_) return;
     auto found = windows.find(window);
     if (found != windows.end() && found->second.exists) found->second.onScreen = true;
 }
 
 void RecordingHost::CloseWindow(Tag window) {
     Record("CloseWindow", {RecordedArg::TagArg(window)});
+    if (callFails_) return;
     auto found = windows.find(window);
     if (found != windows.end()) found->second.onScreen = false;
 }

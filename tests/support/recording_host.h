@@ -13,7 +13,7 @@
 // Defaults describe a quiet world: the user's vehicle "ZI-19-REV" stands at
 // the origin (status 2, size factor 1), no airport is found, the ground is at
 // elevation 0, it is 12:00:00, no key is bound, no window exists, the popup
-// selection is empty and every model file can be created.
+// selection is empty and no service fails.
 #pragma once
 
 #include <cstddef>
@@ -143,7 +143,6 @@ public:
 
     // --- Programmable answers --------------------------------------------
     ObjectState user;  // the user's vehicle
-    std::set<std::string> uncreatableModels;  // CreateSimObject answers null for these files
     AirportAnswer airport;
     std::int32_t flightInfoAngleDegrees = 0;
     double groundElevation = 0.0;
@@ -169,8 +168,19 @@ public:
     // plug-in's own record: a host that writes into the message it is given.
     std::function<void(HostMessage&)> onHostMessage;
 
+    // --- Failing services ---------------------------------------------------
+    // A failing call is recorded like any other, then the service does
+    // nothing: it answers null, 0 or a zero record, and leaves its outputs
+    // unwritten (a failing NewPluginObject, AllocHostBlock or CreateSimObject
+    // answers null; a failing GetObjectPosition writes no position).
+    // The next `calls` calls of `service` fail.
+    void FailNext(ServiceSlot service, int calls = 1);
+    // Every call of `service` for which `matches` holds fails.
+    void FailEvery(ServiceSlot service, std::function<bool(const RecordedCall&)> matches);
+    // CreateSimObject fails for this model file.
+    void FailCreationOf(const std::string& modelFile);
+
     // Convenience for the common programming.
-    void FailCreationOf(const std::string& modelFile) { uncreatableModels.insert(modelFile); }
     void DestroyWindow(Tag window);  // the host took the window away: IsWindowOpen answers 0
     void SetTimeOfDay(std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
     void AdvanceTimeOfDay(std::int32_t seconds);  // wraps at midnight
@@ -229,6 +239,17 @@ private:
     std::deque<std::unique_ptr<PluginObject>> pluginObjects_;
     std::deque<HostBlock> blocks_;
     std::map<std::tuple<Tag, Tag, Tag>, std::int32_t> menuChecks_;
+    struct Failure {
+        std::string_view service;
+        int calls;  // -1: every matching call
+        std::function<bool(const RecordedCall&)> matches;  // unset: every call
+    };
+    static std::string_view ServiceName(ServiceSlot service);
+    // Whether `call` fails, using up one programmed failure.
+    bool TakeFailure(const RecordedCall& call);
+    std::vector<Failure> failures_;
+    bool callFails_ = false;  // the call just recorded fails
+
     // Runway lists handed out by FindAirportNear, kept for the host's life.
     std::deque<kit::RunwayRecordList> runwayLists_;
 };

@@ -104,6 +104,39 @@ TEST_F(RecordingHostTest, AModelThatCannotBeCreatedYieldsNull) {
     EXPECT_EQ(host.SimObjects().size(), 1u);
 }
 
+TEST_F(RecordingHostTest, AFailingServiceIsRecordedAndAnswersNothingForAsManyCallsAsAsked) {
+    host.FailNext(ServiceSlot::AllocHostBlock, 2);
+    host.FailNext(ServiceSlot::NewPluginObject);
+    host.FailNext(ServiceSlot::GetObjectPosition);
+    EXPECT_EQ(CallService<ServiceSlot::AllocHostBlock>(std::int32_t{72}), nullptr);
+    EXPECT_EQ(CallService<ServiceSlot::AllocHostBlock>(std::int32_t{72}), nullptr);
+    EXPECT_NE(CallService<ServiceSlot::AllocHostBlock>(std::int32_t{72}), nullptr) << "only two calls fail";
+    EXPECT_EQ(CallService<ServiceSlot::NewPluginObject>(std::int32_t{1}), nullptr);
+    EXPECT_NE(CallService<ServiceSlot::NewPluginObject>(std::int32_t{1}), nullptr);
+    host.user.position = {1, 2, 3};
+    UserVehicleRef user{};
+    CallService<ServiceSlot::GetUserVehicle>(reinterpret_cast<HostRef*>(&user));
+    WorldPosition position{7, 7, 7};
+    CallService<ServiceSlot::GetObjectPosition>(reinterpret_cast<HostRef*>(&user), &position);
+    EXPECT_EQ(position.first, 7.0) << "a failing getter leaves its output unwritten";
+    CallService<ServiceSlot::GetObjectPosition>(reinterpret_cast<HostRef*>(&user), &position);
+    EXPECT_EQ(position.first, 1.0);
+    EXPECT_EQ(host.LiveBlocks().size(), 1u);
+    EXPECT_EQ(host.PluginObjects().size(), 1u);
+    EXPECT_EQ(host.CallCount("AllocHostBlock"), 3u);
+    EXPECT_EQ(host.CallCount("GetObjectPosition"), 2u);
+}
+
+TEST_F(RecordingHostTest, FailEveryFailsOnlyTheMatchingCalls) {
+    host.FailEvery(ServiceSlot::IsWindowOpen,
+                   [](const RecordedCall& call) { return call.TagAt(0) == tags::kGliderWindow; });
+    host.windows[tags::kGliderWindow].exists = true;
+    host.windows[tags::kMenuBar].exists = true;
+    EXPECT_EQ(CallService<ServiceSlot::IsWindowOpen>(tags::kGliderWindow), 0);
+    EXPECT_EQ(CallService<ServiceSlot::IsWindowOpen>(tags::kGliderWindow), 0) << "every matching call fails";
+    EXPECT_EQ(CallService<ServiceSlot::IsWindowOpen>(tags::kMenuBar), 1);
+}
+
 TEST_F(RecordingHostTest, DestroyingNeedsTheZeroedFirstWordAndALiveObject) {
     HostRef* ref = CreateObject();
     void* block = host.SimObjectNumber(1).Block();
