@@ -50,6 +50,14 @@ std::string SummaryRow(const ProgramRun& run, const std::string& glider) {
     return {};
 }
 
+// The last blank-separated field of a line: the summary's "landed" column.
+std::string LastField(const std::string& line) {
+    const std::size_t end = line.find_last_not_of(' ');
+    if (end == std::string::npos) return {};
+    const std::size_t start = line.find_last_of(' ', end);
+    return line.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
 // The index of the first line at or after `from` containing `part`.
 std::size_t Find(const ProgramRun& run, const std::string& part, std::size_t from = 0) {
     for (std::size_t i = from; i < run.lines.size(); ++i) {
@@ -93,9 +101,11 @@ TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
         EXPECT_LT(Find(run, std::string(glider) + " released"), touchdown);
         EXPECT_LT(touchdown, stop);
         EXPECT_LT(stop, run.lines.size());
+        // At the pinned calendar time every glider comes down on the field.
+        EXPECT_EQ(LinesWith(run, std::string(glider) + " touched down on the airfield").size(), 1u);
         const std::string row = SummaryRow(run, glider);
         ASSERT_FALSE(row.empty());
-        EXPECT_TRUE(row.find("airfield") != std::string::npos || row.find(" out") != std::string::npos) << row;
+        EXPECT_EQ(LastField(row), "airfield") << row;
     }
     EXPECT_EQ(LinesWith(run, "run ended: every glider has stopped").size(), 1u);
 }
@@ -175,7 +185,7 @@ TEST(EndToEndTest, TheHillMakesTheGliderLandOut) {
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
     EXPECT_EQ(LinesWith(run, "GLD1 touched down off the airfield").size(), 1u);
     const std::string row = SummaryRow(run, "GLD1");
-    EXPECT_NE(row.find(" out"), std::string::npos) << row;
+    EXPECT_EQ(LastField(row), "out") << row;
 }
 
 TEST(EndToEndTest, AFleetResetDestroysTheGlidersAndTheNextFrameBuildsThemAnew) {

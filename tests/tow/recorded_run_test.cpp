@@ -80,6 +80,12 @@ TEST_F(AerotowRecordedRunTest, GliderGoesFromParkedThroughTowAndFlightToItsStop)
             << "rolling";
         ++rollFrames;
     }
+    // The glider lands at its cruise speed, 110 (the pilot sets it with every
+    // steering step), and each roll frame divides the speed by 1.00625 (the
+    // decay of glider 0): the first notice shows 110 / 1.00625 = 109.3168,
+    // printed "109.32". After n frames the speed is 110 / 1.00625^n, below
+    // 4.0 once 1.00625^n > 27.5, i.e. n > ln 27.5 / ln 1.00625 = 3.31419 /
+    // 0.00623055 = 531.93: frame 532 reads below 4.0, sets 0 and stops.
     EXPECT_EQ(rollFrames, 532);
     EXPECT_EQ(notices.size(), 2u + 532u);
     EXPECT_EQ(notices[2], "STOPPED ! 109.32");
