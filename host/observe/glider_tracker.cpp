@@ -19,39 +19,48 @@ const char* PlaceText(bool onField) { return onField ? "on the airfield" : "off 
 
 GliderTracker::GliderTracker(World& world, Timeline& timeline) : world_(world), timeline_(timeline) {}
 
-GliderHistory& GliderTracker::HistoryOf(const SimObject& object) {
-    for (std::size_t i = 0; i < histories_.size(); ++i) {
-        if (histories_[i].objectId == object.id) {
-            seen_[i] = true;
-            return histories_[i];
-        }
-    }
+std::size_t GliderTracker::IndexOf(const SimObject& object) {
+    if (object.id < indexById_.size() && indexById_[object.id] != 0) return indexById_[object.id] - 1;
     GliderHistory history;
     history.objectId = object.id;
     history.modelFile = object.modelFile;
     history.name = fmt::format("object {}", object.id);
     history.firstSeenFrame = world_.Clock().Frame();
     histories_.push_back(history);
-    seen_.push_back(true);
-    return histories_.back();
+    watches_.push_back({});
+    if (object.id >= indexById_.size()) indexById_.resize(object.id + 1, 0);
+    indexById_[object.id] = histories_.size();
+    return histories_.size() - 1;
 }
 
 void GliderTracker::Observe() {
-    std::fill(seen_.begin(), seen_.end(), false);
+    ++pass_;
+    seenNow_.clear();
     world_.Objects().ForEachModelObject([this](SimObject& object) {
-        GliderHistory& history = HistoryOf(object);
-        if (!object.name.empty() && history.name != object.name) history.name = object.name;
+        const std::size_t index = IndexOf(object);
+        GliderHistory& history = histories_[index];
+        Watch& watch = watches_[index];
+        watch.lastSeenPass = pass_;
+        seenNow_.push_back(index);
+        // Copied when the host changed the name since the last copy (an
+        // empty name leaves the history's as it was).
+        if (watch.nameChanges != object.nameChanges) {
+            watch.nameChanges = object.nameChanges;
+            if (!object.name.empty() && history.name != object.name) history.name = object.name;
+        }
         Advance(history, object);
     });
-    for (std::size_t i = 0; i < histories_.size(); ++i) {
-        if (!seen_[i]) histories_[i].destroyed = true;
+    // Only an object seen before can have gone.
+    for (const std::size_t index : live_) {
+        if (watches_[index].lastSeenPass != pass_) histories_[index].destroyed = true;
     }
+    live_.swap(seenNow_);
 }
 
 void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
     const SimClock& clock = world_.Clock();
-    // Observed after the frame is flown: stamp events with that frame's time.
-    const double now = static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond();
+    // Observed after the frame is flown: events carry that frame's time.
+    const auto now = [&clock] { return static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond(); };
     const SimObject& tow = world_.Objects().UserAircraft();
     const bool placedThisFrame = object.lastPlacedFrame && *object.lastPlacedFrame + 1 == clock.Frame();
     switch (history.phase) {
@@ -62,7 +71,7 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
             const bool afterCreation = clock.Frame() > history.firstSeenFrame;
             if (afterCreation && placedThisFrame && HorizontalDistanceFeet(object.position, tow.position) <= reach) {
                 history.phase = GliderPhase::kTowed;
-                history.attachTime = now;
+                history.attachTime = now();
                 timeline_.Event(EventKind::kTow,
                                 fmt::format("{} on the tow, {:.0f} ft behind the tow aircraft", history.name,
                                             HorizontalDistanceFeet(object.position, tow.position)));
@@ -72,7 +81,7 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
         case GliderPhase::kTowed:
             if (!placedThisFrame && object.speed > 0.0) {
                 history.phase = GliderPhase::kFree;
-                history.releaseTime = now;
+                history.releaseTime = now();
                 history.releaseHeightFeet = object.position.altitude - world_.Ground().FieldElevation();
                 timeline_.Event(EventKind::kTow, fmt::format("{} released {:.0f} ft above the field", history.name,
                                                              history.releaseHeightFeet));
@@ -82,7 +91,7 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
             if (!object.onGround) history.airborne = true;
             if (history.airborne && object.onGround) {
                 history.phase = GliderPhase::kLanded;
-                history.touchdownTime = now;
+                history.touchdownTime = now();
                 history.touchdownPoint = object.position;
                 history.aimDistanceFeet =
                     HorizontalDistanceFeet(object.position, world_.Home().NearestAimPoint(object.position));
@@ -95,7 +104,7 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
         case GliderPhase::kLanded:
             if (object.speed == 0.0) {
                 history.phase = GliderPhase::kStopped;
-                history.stopTime = now;
+                history.stopTime = now();
                 history.stopPoint = object.position;
                 history.rollOutFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
                 history.stoppedOnField = world_.Home().IsOnField(object.position);

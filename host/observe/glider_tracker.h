@@ -50,13 +50,25 @@ public:
     const std::vector<GliderHistory>& Histories() const { return histories_; }
 
 private:
-    GliderHistory& HistoryOf(const SimObject& object);
+    // What the tracker keeps beside each history, at the same index.
+    struct Watch {
+        std::uint64_t lastSeenPass = 0;
+        std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
+    };
+
+    std::size_t IndexOf(const SimObject& object);
     void Advance(GliderHistory& history, const SimObject& object);
 
     World& world_;
     Timeline& timeline_;
     std::vector<GliderHistory> histories_;
-    std::vector<bool> seen_;
+    std::vector<Watch> watches_;
+    // By object id: the index of its history plus one, 0 for none.
+    std::vector<std::size_t> indexById_;
+    // The histories of the objects seen in the last pass.
+    std::vector<std::size_t> live_;
+    std::vector<std::size_t> seenNow_;
+    std::uint64_t pass_ = 0;
 };
 
 }  // namespace simhost

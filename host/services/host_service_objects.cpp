@@ -122,6 +122,7 @@ void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {
     const char* text = Text(name, "SetObjectName");
     if (object == nullptr || text == nullptr || object->name == text) return;
     object->name = text;
+    ++object->nameChanges;
     timeline_.Event(EventKind::kObject, fmt::format("object {} named {}", object->id, object->name));
 }
 
@@ -131,6 +132,7 @@ void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, co
     const char* labelText = Text(label, "SetObjectIdentity");
     if (object == nullptr || nameText == nullptr || labelText == nullptr) return;
     if (object->name == nameText && object->label == labelText) return;
+    if (object->name != nameText) ++object->nameChanges;
     object->name = nameText;
     object->label = labelText;
     timeline_.Event(EventKind::kObject,

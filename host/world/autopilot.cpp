@@ -53,6 +53,7 @@ void Autopilot::Step(double seconds) {
             heldAltitude_ = aircraft_.Object().position.altitude;
             heldTrack_ = aircraft_.Track();
             onTrack_ = false;
+            runwayPoints_.reset();
             if (listener_) listener_(DescribeLeg(legs_.front()));
         }
         legTime_ += seconds;
@@ -154,12 +155,33 @@ bool Autopilot::FlyTo(const FlyToLeg& leg, double seconds) {
     return Reached(target, 600.0);
 }
 
+const Autopilot::RunwayPoints& Autopilot::LandingPoints(const LandLeg& leg) {
+    if (!runwayPoints_) {
+        const RunwayEnd& end = EndNamed(leg.runwayEnd);
+        const double heading = DegreesToRadians(end.headingDegrees);
+        runwayPoints_ = RunwayPoints{heading, std::cos(heading), std::sin(heading),
+                                     OffsetFeet(end.threshold, heading, -kFinalFixFeet),
+                                     OffsetFeet(end.threshold, heading, kTouchdownBeyondFeet)};
+    }
+    return *runwayPoints_;
+}
+
+const Autopilot::RunwayPoints& Autopilot::TaxiPoints(const TaxiLeg& leg) {
+    if (!runwayPoints_) {
+        const RunwayEnd& end = EndNamed(leg.runwayEnd);
+        const double heading = DegreesToRadians(end.headingDegrees);
+        runwayPoints_ = RunwayPoints{heading, std::cos(heading), std::sin(heading), end.threshold,
+                                     OffsetFeet(end.threshold, heading, leg.alongFeet)};
+    }
+    return *runwayPoints_;
+}
+
 bool Autopilot::Land(const LandLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
-    const RunwayEnd& end = EndNamed(leg.runwayEnd);
-    const double heading = DegreesToRadians(end.headingDegrees);
-    const WorldPosition fix = OffsetFeet(end.threshold, heading, -kFinalFixFeet);
-    const WorldPosition aim = OffsetFeet(end.threshold, heading, kTouchdownBeyondFeet);
+    const RunwayPoints& points = LandingPoints(leg);
+    const double heading = points.heading;
+    const WorldPosition& fix = points.fix;
+    const WorldPosition& aim = points.aim;
     SimObject& object = aircraft_.Object();
     if (phase_ == Phase::kStart) phase_ = aircraft_.Status() == 0 ? Phase::kToFix : Phase::kRollOut;
 
@@ -174,7 +196,7 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
         return false;
     }
     if (phase_ == Phase::kFinal || phase_ == Phase::kFlare) {
-        const LineOffset fromAim = OffsetFromLine(aim, heading, object.position);
+        const LineOffset fromAim = OffsetFromLine(aim, points.cosHeading, points.sinHeading, object.position);
         const double toGo = -fromAim.along;
         const double rightOfCentreline = fromAim.across;
         const double correction =
@@ -210,9 +232,9 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
 
 bool Autopilot::Taxi(const TaxiLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
-    const RunwayEnd& end = EndNamed(leg.runwayEnd);
-    const double heading = DegreesToRadians(end.headingDegrees);
-    const WorldPosition spot = OffsetFeet(end.threshold, heading, leg.alongFeet);
+    const RunwayPoints& points = TaxiPoints(leg);
+    const double heading = points.heading;
+    const WorldPosition& spot = points.aim;
     SimObject& object = aircraft_.Object();
     if (phase_ == Phase::kStart) phase_ = Phase::kMove;
     if (phase_ == Phase::kMove) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,18 @@ private:
     bool Reached(const WorldPosition& point, double withinFeet) const;
     const RunwayEnd& EndNamed(const std::string& name) const;
 
+    // The points of a landing or taxi leg, worked out in its first frame:
+    // they depend on the leg's runway end alone.
+    struct RunwayPoints {
+        double heading = 0.0;
+        double cosHeading = 1.0;
+        double sinHeading = 0.0;
+        WorldPosition fix{};   // landing: the final approach fix
+        WorldPosition aim{};   // landing: the aim point; taxi: the spot to stop at
+    };
+    const RunwayPoints& LandingPoints(const LandLeg& leg);
+    const RunwayPoints& TaxiPoints(const TaxiLeg& leg);
+
     TowAircraft& aircraft_;
     const Airfield& airfield_;
     std::deque<AutopilotLeg> legs_;
@@ -58,6 +71,7 @@ private:
     double heldAltitude_ = 0.0;
     double heldTrack_ = 0.0;  // over the ground, as the leg began
     bool onTrack_ = false;    // the leg's track has been reached
+    std::optional<RunwayPoints> runwayPoints_;  // of the current leg, once worked out
 };
 
 }  // namespace simhost

@@ -31,10 +31,14 @@ double InclinationRadians(const WorldPosition& from, const WorldPosition& to) {
 }
 
 LineOffset OffsetFromLine(const WorldPosition& origin, double heading, const WorldPosition& position) {
+    return OffsetFromLine(origin, std::cos(heading), std::sin(heading), position);
+}
+
+LineOffset OffsetFromLine(const WorldPosition& origin, double cosHeading, double sinHeading,
+                          const WorldPosition& position) {
     const double north = (position.first - origin.first) * kFeetPerArcSecond;
     const double east = (position.second - origin.second) * kFeetPerArcSecond;
-    return {north * std::cos(heading) + east * std::sin(heading),
-            -north * std::sin(heading) + east * std::cos(heading)};
+    return {north * cosHeading + east * sinHeading, -north * sinHeading + east * cosHeading};
 }
 
 WorldPosition OffsetFeet(const WorldPosition& position, double heading, double feet) {

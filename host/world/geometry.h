@@ -44,5 +44,8 @@ struct LineOffset {
     double across;
 };
 LineOffset OffsetFromLine(const WorldPosition& origin, double heading, const WorldPosition& position);
+// The same with the heading's cosine and sine already at hand.
+LineOffset OffsetFromLine(const WorldPosition& origin, double cosHeading, double sinHeading,
+                          const WorldPosition& position);
 
 }  // namespace simhost

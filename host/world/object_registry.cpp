@@ -18,7 +18,7 @@ thermix::UserVehicleRef ReferenceRecord(thermix::Tag tag, std::uint32_t id) {
 }
 
 bool SameRecord(const thermix::UserVehicleRef& a, const thermix::UserVehicleRef& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2];
 }
 
 }  // namespace
@@ -34,6 +34,7 @@ SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
     entry->block.ref = ReferenceRecord(kObjectRecordTag, entry->object.id);
     block = &entry->block;
     entries_.push_back(std::move(entry));
+    lastResolved_ = {};
     return entries_.back()->object;
 }
 
@@ -49,6 +50,7 @@ bool ObjectRegistry::Destroy(const void* block) {
                                     [block](const auto& entry) { return &entry->block == block; });
     if (found == entries_.end()) return false;
     entries_.erase(found);
+    lastResolved_ = {};
     return true;
 }
 
@@ -58,22 +60,33 @@ void ObjectRegistry::FillUserReference(thermix::HostRef* record) {
     if (std::find(userRecords_.begin(), userRecords_.end(), record) != userRecords_.end()) return;
     if (userRecords_.size() == kRememberedUserRecords) userRecords_.erase(userRecords_.begin());
     userRecords_.push_back(record);
+    lastResolved_ = {};
 }
 
 SimObject* ObjectRegistry::Resolve(const thermix::HostRef* reference) {
     if (reference == nullptr) return nullptr;
-    for (const auto& entry : entries_) {
-        if (static_cast<const void*>(&entry->block.ref) == reference) {
-            const bool intact = SameRecord(entry->block.ref, ReferenceRecord(kObjectRecordTag, entry->object.id));
-            return intact ? &entry->object : nullptr;
-        }
+    // The plug-in asks about one object several times in a row: the last
+    // answer is kept until an object or a user record comes or goes.
+    if (reference != lastResolved_.reference) lastResolved_ = Locate(reference);
+    if (lastResolved_.entry != nullptr) {
+        Entry& entry = *lastResolved_.entry;
+        return SameRecord(entry.block.ref, ReferenceRecord(kObjectRecordTag, entry.object.id)) ? &entry.object
+                                                                                                 : nullptr;
     }
-    // Only an address this host filled before is read, so a stray pointer
-    // is never followed.
-    if (std::find(userRecords_.begin(), userRecords_.end(), reference) == userRecords_.end()) return nullptr;
+    if (!lastResolved_.userRecord) return nullptr;
     thermix::UserVehicleRef content{};
     std::memcpy(&content, reference, sizeof content);
     return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
+}
+
+ObjectRegistry::Located ObjectRegistry::Locate(const thermix::HostRef* reference) const {
+    for (const auto& entry : entries_) {
+        if (static_cast<const void*>(&entry->block.ref) == reference) return {reference, entry.get(), false};
+    }
+    // Only an address this host filled before is read, so a stray pointer
+    // is never followed.
+    const bool userRecord = std::find(userRecords_.begin(), userRecords_.end(), reference) != userRecords_.end();
+    return {reference, nullptr, userRecord};
 }
 
 SimObject* ObjectRegistry::FindByName(const char* name) {

@@ -56,11 +56,21 @@ private:
         SimObject object;
     };
 
+    // Where a reference points: a live object's block, a user record this
+    // host filled, or neither.
+    struct Located {
+        const thermix::HostRef* reference = nullptr;
+        Entry* entry = nullptr;
+        bool userRecord = false;
+    };
+    Located Locate(const thermix::HostRef* reference) const;
+
     std::unique_ptr<SimObject> user_;
     std::vector<std::unique_ptr<Entry>> entries_;
     // Addresses the plug-in asked to have filled with the user's reference.
     std::vector<const void*> userRecords_;
     std::uint32_t nextId_ = 2;
+    Located lastResolved_;
 };
 
 }  // namespace simhost

@@ -12,11 +12,16 @@ SimClock::SimClock(double startTimeOfDaySeconds, int framesPerSecond)
 double SimClock::TimeOfDay() const { return std::fmod(start_ + Elapsed(), kSecondsPerDay); }
 
 thermix::TimeOfDayRecord SimClock::TimeOfDayRecord() const {
-    if (recordFrame_ != frame_) {
-        const auto whole = static_cast<std::int32_t>(std::floor(TimeOfDay()));
-        record_ = {whole / 3600, whole / 60 % 60, whole % 60, 0};
-        recordFrame_ = frame_;
-    }
+    if (recordFrame_ == frame_) return record_;
+    recordFrame_ = frame_;
+    // The whole seconds of TimeOfDay(): the sum is never negative, so the
+    // cast is its floor, and fmod by a whole day is exact, so taking the
+    // day off the whole seconds gives the same number.
+    const auto whole = static_cast<std::int64_t>(start_ + Elapsed());
+    if (whole == recordWhole_) return record_;
+    recordWhole_ = whole;
+    const auto seconds = static_cast<std::int32_t>(whole % static_cast<std::int64_t>(kSecondsPerDay));
+    record_ = {seconds / 3600, seconds / 60 % 60, seconds % 60, 0};
     return record_;
 }
 

@@ -30,8 +30,10 @@ private:
     int framesPerSecond_;
     float frameStep_;
     std::uint64_t frame_ = 0;
-    // The record of the current frame, computed at its first query.
+    // The record of the current frame, looked at on its first query and
+    // rebuilt only when the whole second changed.
     mutable std::uint64_t recordFrame_ = UINT64_MAX;
+    mutable std::int64_t recordWhole_ = -1;
     mutable thermix::TimeOfDayRecord record_{};
 };
 

@@ -16,6 +16,7 @@ struct SimObject {
     std::uint32_t id = 0;
     ObjectKind kind = ObjectKind::kModelObject;
     std::string name;      // the name the plug-in knows it by ("GLD1")
+    std::uint32_t nameChanges = 0;  // counts the changes of `name`, for observers that copy it
     std::string label;     // the label shown with it
     std::string typeName;  // GetObjectTypeName
     std::string modelFile;
