@@ -96,6 +96,30 @@ TEST_F(HostServicesTest, ModelObjectsComeFromPlainNamesInTheDataFolder) {
     EXPECT_TRUE(monitor_.Failure().has_value());
 }
 
+TEST_F(HostServicesTest, AnObjectsRecordOverwrittenAfterUseNamesNoObject) {
+    void* block = services_.CreateSimObject("buddy_gglider1.boy", 7);
+    ASSERT_NE(block, nullptr);
+    HostRef* reference = RefOf(block);
+    float height = -1.0f;
+    services_.GetObjectHeightAboveGround(reference, &height);
+    EXPECT_FALSE(monitor_.Failure().has_value());
+    auto* record = reinterpret_cast<thermix::UserVehicleRef*>(reference);
+    const thermix::UserVehicleRef intact = *record;
+    for (std::size_t word = 0; word < 3; ++word) {
+        SCOPED_TRACE(word);
+        *record = intact;
+        record->words[word] ^= 1u;
+        Timeline timeline(nullptr, false);
+        ProtocolMonitor monitor(timeline, true);
+        HostServiceImpl services(world_, ui_, timeline, monitor, 7, 0x1234u);
+        services.GetObjectHeightAboveGround(reference, &height);
+        EXPECT_TRUE(monitor.Failure().has_value());
+    }
+    *record = intact;
+    services_.GetObjectHeightAboveGround(reference, &height);
+    EXPECT_FALSE(monitor_.Failure().has_value());
+}
+
 TEST(WindyWorldTest, AnObjectThePlugInPlacesStaysWhereItWasPutAndDriftsOnceLetGo) {
     WorldSetup setup = ServicesWorld();
     setup.wind = {270.0, 20.0, 0.0};  // the air moves east
