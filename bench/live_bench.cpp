@@ -64,6 +64,8 @@ TowedFlight& Towed() {
     return flight;
 }
 
+// BENCHMARK registers functions of this very signature.
+// cppcheck-suppress constParameterCallback
 void LiveFrame(benchmark::State& state) {
     TowedFlight& towed = Towed();
     for (auto _ : state) {

@@ -61,7 +61,7 @@ ClientRequest ParseControls(const json& message) {
 
 std::string KeyText(const json& message, const char* name) {
     std::string key = Text(message, name);
-    if (!ParseKeyChord(key)) throw FieldProblem{fmt::format("\"{}\": \"{}\" names no key", name, key)};
+    if (!ParseKeyChord(key)) throw FieldProblem{fmt::format(R"("{}": "{}" names no key)", name, key)};
     return key;
 }
 
@@ -77,12 +77,12 @@ ClientRequest ParseSim(const json& message) {
         SimRequest request{command, 1};
         if (command == SimCommand::kSpeed) {
             const double speed = Number(message, "speed", 1.0, 4.0);
-            if (speed != 1.0 && speed != 2.0 && speed != 4.0) throw FieldProblem{"\"speed\" must be 1, 2 or 4"};
+            if (speed != 1.0 && speed != 2.0 && speed != 4.0) throw FieldProblem{R"("speed" must be 1, 2 or 4)"};
             request.speed = static_cast<int>(speed);
         }
         return request;
     }
-    throw FieldProblem{fmt::format("\"command\": \"{}\" is no command", name)};
+    throw FieldProblem{fmt::format(R"("command": "{}" is no command)", name)};
 }
 
 std::optional<ClientRequest> ParseByType(const std::string& type, const json& message) {

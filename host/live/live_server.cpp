@@ -25,8 +25,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A message larger than this closes the connection (the protocol's own
 // limit, answered with an error, is far below it).
-constexpr std::size_t kHardMessageLimit = 1024 * 1024;
-constexpr std::size_t kRequestHeaderLimit = 8 * 1024;
+constexpr std::size_t kHardMessageLimit = std::size_t{1024} * 1024;
+constexpr std::size_t kRequestHeaderLimit = std::size_t{8} * 1024;
 constexpr std::size_t kRequestBodyLimit = 1024;
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr auto kShutdownGrace = std::chrono::milliseconds(300);
@@ -103,7 +103,8 @@ public:
           server_(server),
           bucket_(server.settings.messagesPerSecond, server.settings.messageBurst) {}
 
-    void Accept(http::request<http::string_body> request) {
+    // The handshake's answer is made from the request at once.
+    void Accept(const http::request<http::string_body>& request) {
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kHardMessageLimit);
@@ -221,9 +222,14 @@ private:
         http::request<http::string_body> request = parser_->release();
         if (websocket::is_upgrade(request) && request.target() == "/ws" && server_.HostAllowed(request[http::field::host]) &&
             server_.OriginAllowed(request[http::field::origin], request[http::field::host]) && !server_.shuttingDown) {
-            std::make_shared<WebSocketClient>(std::move(stream_), server_)->Accept(std::move(request));
-            return;
+            const auto client = std::make_shared<WebSocketClient>(std::move(stream_), server_);
+            client->Accept(request);
+        } else {
+            Answer(request);
         }
+    }
+
+    void Answer(const http::request<http::string_body>& request) {
         auto response = std::make_shared<http::response<http::string_body>>(server_.Respond(request));
         http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code writeError, std::size_t) {
             if (writeError || !response->keep_alive()) {

@@ -43,7 +43,7 @@ struct FlightModelParameters {
 
 class FlightModel {
 public:
-    explicit FlightModel(FlightModelParameters parameters = {}) : parameters_(parameters) {}
+    explicit FlightModel(const FlightModelParameters& parameters = {}) : parameters_(parameters) {}
 
     const FlightModelParameters& Parameters() const { return parameters_; }
     // The throttle that holds `speed` in level flight without load.

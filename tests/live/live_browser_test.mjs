@@ -9,9 +9,10 @@
 //   node live_browser_test.mjs SIMHOST OUTPUT_DIR
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { accessSync, constants, existsSync, mkdirSync, statSync } from "node:fs";
-import { delimiter, join } from "node:path";
+import { existsSync, mkdirSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { chromium } from "playwright-core";
+import { chromiumOnPath } from "./chromium_on_path.mjs";
 
 const [simhost, outputDir] = process.argv.slice(2);
 if (!simhost || !outputDir) {
@@ -19,21 +20,6 @@ if (!simhost || !outputDir) {
   process.exit(2);
 }
 mkdirSync(outputDir, { recursive: true });
-
-function chromiumOnPath() {
-  for (const folder of (process.env.PATH || "").split(delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = join(folder, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this folder
-      }
-    }
-  }
-  throw new Error("no chromium on the PATH; scripts/install-deps.sh installs Debian's chromium");
-}
 
 // simhost on a free port; resolves with the page's address once it prints it.
 function startSimhost() {

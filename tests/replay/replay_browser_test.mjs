@@ -10,30 +10,16 @@
 //
 //   node replay_browser_test.mjs PAGE.html SCREENSHOT.png
 import assert from "node:assert/strict";
-import { accessSync, constants, statSync } from "node:fs";
-import { delimiter, join, resolve } from "node:path";
+import { statSync } from "node:fs";
+import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { chromiumOnPath } from "./chromium_on_path.mjs";
 
 const [pagePath, screenshotPath] = process.argv.slice(2);
 if (!pagePath || !screenshotPath) {
   console.error("usage: node replay_browser_test.mjs PAGE.html SCREENSHOT.png");
   process.exit(2);
-}
-
-function chromiumOnPath() {
-  for (const folder of (process.env.PATH || "").split(delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = join(folder, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this folder
-      }
-    }
-  }
-  throw new Error("no chromium on the PATH; scripts/install-deps.sh installs Debian's chromium");
 }
 
 // A time the slider takes as it is: its step is a tenth of a second.

@@ -1,0 +1,40 @@
+// simhost --live refuses to start, with a clear error and exit status 4,
+// when it cannot serve the page: before the plug-in is loaded.
+#include <gtest/gtest.h>
+
+#include "run_simhost.h"
+#include "scratch_folder.h"
+#include "live/live_server.h"
+
+namespace simhost {
+namespace {
+
+using testing_support::RunSimhost;
+
+TEST(LiveStart, WhatCannotBeServedEndsTheRunBeforeItStarts) {
+    LiveServer occupying(ServerSettings{"127.0.0.1", 0}, {}, {});
+    const std::string busyPort = std::to_string(occupying.Port());
+    const testing_support::ScratchFolder scratch("live_start_empty");
+    const std::string empty = scratch.Path().string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--live", "--port", busyPort}, 4, "cannot listen on 127.0.0.1:"},
+        {{"--live", "--port", "0", "--listen", "example.org"}, 4, "is not an IP address"},
+        {{"--live", "--port", "0", "--three", empty}, 4, "three.js is missing"},
+        {{"--live", "--port", "0", "--live-page", empty}, 4, "cannot read the live page's file"},
+        {{"--autopilot"}, 2, "--autopilot requires --live"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunSimhost(c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << c.arguments.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("plug-in  loaded"), std::string::npos) << "nothing started";
+    }
+}
+
+}  // namespace
+}  // namespace simhost
