@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "geo/geo_files.h"
 #include "pictures/picture_files.h"
 #include "scenario/scenario_settings.h"
 #include "sweep/sweep_runner.h"
@@ -85,6 +86,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost\n"
         "  simhost data/scenarios/one_glider.toml --calendar-time 1700000000 --trace flight.csv\n"
         "  simhost --plot flight.png --replay flight.html\n"
+        "  simhost --igc logs/ --kml logs/flight.kml\n"
         "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)\n"
         "  simhost --live                     then open http://127.0.0.1:8417/ and fly");
     // Options begin with dashes on every platform; on Windows too an argument
@@ -141,6 +143,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
     app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")
         ->needs(live);
+    app.add_option("--igc", line.igc,
+                   "Write an IGC flight log per glider and one for the tow aircraft into this folder (made if "
+                   "missing), named as loggers name them: date, logger id, flight of the day. Needs an airfield "
+                   "with a place on the Earth (latitude_deg, longitude_deg)");
+    app.add_option("--kml", line.kml,
+                   "Write the flight to this KML file for a globe viewer: a time-stamped track per object (the "
+                   "time slider replays it), the moments of each glider's flight, the runways and circuit points")
+        ->check(CLI::Validator(
+            [](const std::string& path) { return KmlNameProblem(path).value_or(""); }, "FILE.kml"));
     app.add_flag("--strict", line.strict,
                  "End the run with an error at the first misuse of the host contract (unknown service slot, "
                  "bad object reference, unterminated text)");

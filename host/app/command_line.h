@@ -38,6 +38,8 @@ struct CommandLine {
     bool allowControl = false;
     std::string livePage;  // empty: the installed or source page
     std::string three;     // empty: the build's three.js
+    std::string igc;     // empty: no IGC logs
+    std::string kml;     // empty: no KML document
     bool strict = false;
     bool quiet = false;
     bool verbose = false;

@@ -15,6 +15,8 @@
 #include "common/calendar_clock.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
+#include "geo/earth_mapping.h"
+#include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
 #include "pictures/flight_recorder.h"
@@ -53,10 +55,10 @@ void PrintSummary(const simhost::RunReport& report, const simhost::Scenario& sce
     console.Flush();
 }
 
-// Writes the pictures of the run; false when one could not be written.
-bool WritePictures(const simhost::FlightRecorder& recorder, const simhost::PictureOutputs& files,
-                   simhost::Console& console, bool quiet) {
-    const simhost::PicturesWritten result = simhost::WritePictures(recorder.Finish(), files);
+// Shows what a writer of the run's files wrote (unless quiet) and reports
+// its errors; false when there was one.
+template <class Written>
+bool ReportWritten(const Written& result, simhost::Console& console, bool quiet) {
     if (!quiet) {
         for (const std::string& line : result.written) console.WriteLine(line);
         console.Flush();
@@ -176,6 +178,19 @@ int Sweep(const simhost::CommandLine& line, const char* program) {
     }
 }
 
+// Why the home field cannot have geographic files (it has no place on the
+// Earth), or nothing.
+std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, const simhost::Scenario& scenario,
+                                           const std::filesystem::path& dataDirectory) {
+    if (line.igc.empty() && line.kml.empty()) return std::nullopt;
+    try {
+        const simhost::EarthMapping earth(simhost::ScenarioHomeAirfield(scenario, dataDirectory));
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
@@ -201,6 +216,7 @@ int Run(int argc, char** argv) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     }
 
+    if (const auto problem = GeoFilesProblem(line, scenario, options.dataDirectory)) return Fail(kBadInput, *problem);
     std::optional<simhost::RunOutputs> outputs;
     try {
         outputs.emplace(line, std::vector<std::filesystem::path>{scenarioFile, options.plugin}, options.dataDirectory);
@@ -214,7 +230,9 @@ int Run(int argc, char** argv) {
         {scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay, line.calendarTime});
     simhost::SeparationWatch watch;
     simhost::FrameObservers observers;
-    if (anyPicture) observers.Add(&recorder);
+    const simhost::GeoOutputs geoFiles{outputs->Kml(), outputs->IgcFolder(), &outputs->Targets()};
+    const bool anyGeoFile = geoFiles.kml != nullptr || geoFiles.igcFolder;
+    if (anyPicture || anyGeoFile) observers.Add(&recorder);
     if (outputs->RunsCsv() != nullptr) observers.Add(&watch);
     if (!observers.Empty()) options.observer = &observers;
 
@@ -238,14 +256,17 @@ int Run(int argc, char** argv) {
     PrintSummary(report, scenario, console);
     const bool traceWritten = CommitTrace(options.trace);
     const bool rowsWritten = WriteRunsCsv(outputs->RunsCsv(), report, watch, calendarTime, settings);
-    const bool picturesWritten = !anyPicture || WritePictures(recorder, pictures, console, line.quiet);
+    const bool picturesWritten =
+        !anyPicture || ReportWritten(simhost::WritePictures(recorder.Finish(), pictures), console, line.quiet);
+    const bool geoFilesWritten =
+        !anyGeoFile || ReportWritten(simhost::WriteGeoFiles(recorder.Finish(), geoFiles), console, line.quiet);
     if (!line.quiet) {
         fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
                    report.simulatedSeconds, report.wallSeconds,
                    report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
     }
     if (!report.completed) return Fail(kRunFailed, report.error);
-    return traceWritten && picturesWritten && rowsWritten ? 0 : kRunFailed;
+    return traceWritten && picturesWritten && rowsWritten && geoFilesWritten ? 0 : kRunFailed;
 }
 
 }  // namespace

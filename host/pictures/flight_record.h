@@ -39,8 +39,10 @@ struct ObjectTrack {
     TrackRole role = TrackRole::kGlider;
     std::string name;       // "GLD1"
     std::string modelFile;  // empty for the tow aircraft
+    std::string typeName;   // the type the host reports ("Buddy G1")
     std::string colour;     // "#rrggbb"
     std::vector<TrackSample> samples;  // in time order
+    std::vector<TrackSample> fixes;    // one per whole second of the run, never thinned
     std::vector<FlightEvent> events;   // in time order
 };
 

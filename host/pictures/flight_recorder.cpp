@@ -38,17 +38,17 @@ void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, cons
     const SimClock& clock = world.Clock();
     const auto everyFrames = static_cast<std::uint64_t>(
         std::max(1L, std::lround(sampleSeconds_ * clock.FramesPerSecond())));
-    const bool sampleNow = clock.Frame() % everyFrames == 0;
-    const double time = clock.Elapsed();
-    Observe(world.Objects().UserAircraft(), TrackRole::kTowAircraft, sampleNow, time);
+    const Moment moment{clock.Elapsed(), clock.Frame() % everyFrames == 0,
+                        clock.Frame() % static_cast<std::uint64_t>(clock.FramesPerSecond()) == 0};
+    Observe(world.Objects().UserAircraft(), TrackRole::kTowAircraft, moment);
     world.Objects().ForEachModelObject(
-        [&](const SimObject& object) { Observe(object, TrackRole::kGlider, sampleNow, time); });
+        [&](const SimObject& object) { Observe(object, TrackRole::kGlider, moment); });
     NoteMoments(tracker);
     NoteNotices(ui.notices, static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond());
-    record_.durationSeconds = time;
+    record_.durationSeconds = moment.time;
 }
 
-void FlightRecorder::Observe(const SimObject& object, TrackRole role, bool sampleNow, double time) {
+void FlightRecorder::Observe(const SimObject& object, TrackRole role, const Moment& moment) {
     auto [entry, created] = recordings_.try_emplace(object.id);
     Recording& recording = entry->second;
     ObjectTrack& track = recording.track;
@@ -56,15 +56,17 @@ void FlightRecorder::Observe(const SimObject& object, TrackRole role, bool sampl
         track.id = object.id;
         track.role = role;
         track.modelFile = object.modelFile;
+        track.typeName = object.typeName;
         track.colour = role == TrackRole::kTowAircraft ? std::string(kTowColour) : object.colour;
         if (object.name == kFirstGliderName) record_.threshold = StartThreshold{object.position, object.attitude.heading};
     }
     track.name = role == TrackRole::kTowAircraft ? object.typeName
                  : object.name.empty()           ? "object " + std::to_string(object.id)
                                                  : object.name;
-    const TrackSample sample = SampleOf(object, time);
+    const TrackSample sample = SampleOf(object, moment.time);
     const bool groundChanged = recording.latest && recording.latest->onGround != sample.onGround;
-    if (created || sampleNow || groundChanged) track.samples.push_back(sample);
+    if (created || moment.sample || groundChanged) track.samples.push_back(sample);
+    if (moment.wholeSecond) track.fixes.push_back(sample);
     recording.latest = sample;
 }
 

@@ -1,5 +1,6 @@
 // Records a run for its pictures: after every frame it samples the poses
-// of the tow aircraft and the plug-in's objects at a steady interval, notes
+// of the tow aircraft and the plug-in's objects at a steady interval (and
+// keeps every whole second's pose apart, for the flight logs), notes
 // the moments of each glider's flight as the glider tracker sees them, and
 // the notices as the notice area shows them.
 #pragma once
@@ -37,8 +38,16 @@ private:
         std::size_t momentsNoted = 0;
     };
 
+    // The frame being recorded: its time, and whether it is one that is
+    // sampled and one that ends a whole second.
+    struct Moment {
+        double time = 0.0;
+        bool sample = false;
+        bool wholeSecond = false;
+    };
+
     void Start(const World& world);
-    void Observe(const SimObject& object, TrackRole role, bool sampleNow, double time);
+    void Observe(const SimObject& object, TrackRole role, const Moment& moment);
     void NoteMoments(const GliderTracker& tracker);
     void NoteNotices(const NoticeArea& notices, double frameTime);
 

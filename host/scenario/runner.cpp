@@ -88,6 +88,13 @@ std::string WaitText(const Step& step) {
 
 }  // namespace
 
+Airfield ScenarioHomeAirfield(const Scenario& scenario, const std::filesystem::path& dataDirectory) {
+    RunOptions options;
+    options.dataDirectory = dataDirectory;
+    const WorldSetup setup = MakeWorldSetup(scenario, options);
+    return *setup.airfields.Find(setup.homeAirfield);
+}
+
 struct ScenarioFlight::Parts {
     Parts(const Scenario& scenarioIn, const RunOptions& options, Console* console)
         : scenario(scenarioIn),

@@ -14,6 +14,7 @@
 #include "common/output_file.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
+#include "world/airfield.h"
 
 namespace simhost {
 
@@ -60,6 +61,10 @@ struct RunReport {
     std::size_t brakeMessages = 0;
     std::vector<GliderHistory> gliders;
 };
+
+// The airfield the scenario flies from, as a run finds it in the data
+// folder; throws DocumentError as a run does.
+Airfield ScenarioHomeAirfield(const Scenario& scenario, const std::filesystem::path& dataDirectory);
 
 class World;
 class Timeline;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,18 @@ struct Runway {
     RunwayEnd second;
 };
 
+// Where an airfield's reference point lies on the Earth: WGS84 latitude
+// and longitude in degrees, north and east positive.
+struct GeoAnchor {
+    double latitudeDegrees = 0.0;
+    double longitudeDegrees = 0.0;
+};
+
 struct Airfield {
     std::string ident;
     std::string name;
     WorldPosition reference{};  // altitude: the field elevation
+    std::optional<GeoAnchor> anchor;  // none: the field has no place on the Earth
     double aimDistanceFeet = 228.0;  // touchdown aim point, beyond a threshold
     double stripHalfWidthFeet = 250.0;  // the airfield is the runway strips
     double stripOverrunFeet = 300.0;    // ... extended beyond both ends

@@ -12,6 +12,8 @@ namespace {
 
 constexpr Range kRunwayKind{0.0, 99.0};
 constexpr Range kStripHalfWidthFeet = Above(0.0, 5000.0, "ft");
+constexpr Range kLatitudeDegrees{-90.0, 90.0, "degrees"};
+constexpr Range kLongitudeDegrees{-180.0, 180.0, "degrees"};
 
 RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation,
                   DocumentProblems& problems) {
@@ -43,10 +45,23 @@ Runway ReadRunway(const toml::table& table, const std::string& context, double e
     return runway;
 }
 
+// The anchor is given by both its keys or by neither.
+std::optional<GeoAnchor> ReadAnchor(TableReader& reader) {
+    const bool hasLatitude = reader.Has("latitude_deg");
+    if (hasLatitude != reader.Has("longitude_deg")) {
+        reader.Problem(hasLatitude ? "longitude_deg" : "latitude_deg", "is missing (the anchor takes both)");
+        return std::nullopt;
+    }
+    const std::optional<double> latitude = reader.Number("latitude_deg", kLatitudeDegrees);
+    const std::optional<double> longitude = reader.Number("longitude_deg", kLongitudeDegrees);
+    if (!latitude || !longitude) return std::nullopt;
+    return GeoAnchor{*latitude, *longitude};
+}
+
 Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
     TableReader reader(table, "airfield", problems);
     reader.RejectUnknownKeys({"ident", "name", "north", "east", "elevation_ft", "aim_ft", "strip_half_width_ft",
-                              "strip_overrun_ft", "runway"});
+                              "strip_overrun_ft", "latitude_deg", "longitude_deg", "runway"});
     for (const char* key : {"ident", "north", "east", "elevation_ft"}) reader.Require(key);
     Airfield airfield;
     airfield.ident = reader.String("ident").value_or("");
@@ -54,6 +69,7 @@ Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
     airfield.reference = {reader.Number("north", kPlaneCoordinate).value_or(0.0),
                           reader.Number("east", kPlaneCoordinate).value_or(0.0),
                           reader.Number("elevation_ft", kElevationFeet).value_or(0.0)};
+    airfield.anchor = ReadAnchor(reader);
     airfield.aimDistanceFeet = reader.Number("aim_ft", kDistanceAlongRunwayFeet).value_or(airfield.aimDistanceFeet);
     airfield.stripHalfWidthFeet =
         reader.Number("strip_half_width_ft", kStripHalfWidthFeet).value_or(airfield.stripHalfWidthFeet);

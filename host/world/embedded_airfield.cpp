@@ -11,6 +11,10 @@ name = "Thermix Field"
 north = 0.0
 east = 0.0
 elevation_ft = 420.0
+# On flat open farmland, so the tracks a globe viewer shows lie over level
+# ground as the host's flat plane does.
+latitude_deg = 48.25
+longitude_deg = 1.75
 
 # A short grass strip across the field; kind 1.
 [[airfield.runway]]

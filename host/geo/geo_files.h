@@ -1,0 +1,42 @@
+// The geographic files of a run: an IGC log per object in a folder and one
+// KML document. The KML file and the IGC folder are claimed before the run;
+// the logs, whose names follow from the run, are claimed and opened as
+// they are written after it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/output_file.h"
+#include "common/output_targets.h"
+#include "geo/igc_log.h"
+#include "pictures/flight_record.h"
+
+namespace simhost {
+
+// Why a KML document cannot be named so (its extension), or nothing.
+std::optional<std::string> KmlNameProblem(const std::filesystem::path& path);
+
+// The IGC flights of a run, the tow aircraft first, on the calendar day of
+// `date`: each glider's log with its moments, the tow aircraft's with the
+// gliders' releases.
+std::vector<IgcFlight> IgcFlightsOf(const FlightRecord& record, const CalendarDate& date);
+
+struct GeoOutputs {
+    OutputFile* kml = nullptr;  // not owned; null: none
+    std::optional<std::filesystem::path> igcFolder;  // made already; none: no IGC logs
+    OutputTargets* targets = nullptr;  // where each log is claimed; not owned
+};
+
+struct GeoFilesWritten {
+    std::vector<std::string> written;  // "IGC logs written to DIR: FILE, ..."
+    std::vector<std::string> errors;
+};
+
+// Writes and commits the files asked for, each even when another fails.
+// The calendar day is the pinned calendar time's, or today's.
+GeoFilesWritten WriteGeoFiles(const FlightRecord& record, const GeoOutputs& outputs);
+
+}  // namespace simhost
