@@ -82,6 +82,19 @@ TEST(AirfieldDatabaseTest, NearestAnswersOnlyWithinRange) {
     EXPECT_EQ(database.Nearest({700.0, 0.0, 0.0}, tenMiles), nullptr);  // 11.7 nm away
 }
 
+TEST(AirfieldDatabaseTest, AnchorsAreOptionalAndTheEmbeddedFieldHasOne) {
+    AirfieldDatabase database;
+    database.LoadText("[[airfield]]\nident = \"A\"\nnorth = 0\neast = 0\nelevation_ft = 1\n"
+                      "latitude_deg = -33.5\nlongitude_deg = -70.25\n"
+                      "[[airfield]]\nident = \"B\"\nnorth = 0\neast = 0\nelevation_ft = 1\n",
+                      "db.toml");
+    ASSERT_TRUE(database.Find("A")->anchor);
+    EXPECT_EQ(database.Find("A")->anchor->latitudeDegrees, -33.5);
+    EXPECT_EQ(database.Find("A")->anchor->longitudeDegrees, -70.25);
+    EXPECT_FALSE(database.Find("B")->anchor);
+    ASSERT_TRUE(database.Find(kDefaultAirfieldIdent)->anchor);
+}
+
 TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
     AirfieldDatabase database;
     const std::pair<const char*, const char*> cases[] = {
@@ -103,6 +116,15 @@ TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
          "db.toml:8: airfield.runway: 'kind' must be 0 to 99 (not 4294967300)\n"
          "db.toml:9: airfield.runway.first: 'heading_deg' must be 0 to 360 degrees (not nan)\n"
          "db.toml:10: airfield.runway.second: 'north' must be -100000 to 100000 arc-seconds (not inf)"},
+        // An anchor on the Earth takes both its coordinates, each in range.
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nlatitude_deg = 48.0\n",
+         "db.toml:1: airfield: 'longitude_deg' is missing (the anchor takes both)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nlatitude_deg = 91.0\nlongitude_deg = 2\n",
+         "db.toml:6: airfield: 'latitude_deg' must be -90 to 90 degrees (not 91)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nlatitude_deg = 1\nlongitude_deg = -180.5\n",
+         "db.toml:7: airfield: 'longitude_deg' must be -180 to 180 degrees (not -180.5)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nlatitude_deg = nan\nlongitude_deg = 0\n",
+         "db.toml:6: airfield: 'latitude_deg' must be -90 to 90 degrees (not nan)"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
