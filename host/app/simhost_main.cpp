@@ -15,7 +15,6 @@
 #include "common/calendar_clock.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
-#include "geo/earth_mapping.h"
 #include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
@@ -178,17 +177,16 @@ int Sweep(const simhost::CommandLine& line, const char* program) {
     }
 }
 
-// Why the home field cannot have geographic files (it has no place on the
-// Earth), or nothing.
+// Why the run cannot write the geographic files asked for (its field has
+// no place on the Earth), or nothing.
 std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, const simhost::Scenario& scenario,
                                            const std::filesystem::path& dataDirectory) {
     if (line.igc.empty() && line.kml.empty()) return std::nullopt;
     try {
-        const simhost::EarthMapping earth(simhost::ScenarioHomeAirfield(scenario, dataDirectory));
-    } catch (const std::runtime_error& error) {
+        return simhost::GeoFilesProblem(simhost::ScenarioHomeAirfield(scenario, dataDirectory));
+    } catch (const simhost::DocumentError& error) {
         return error.what();
     }
-    return std::nullopt;
 }
 
 int Run(int argc, char** argv) {

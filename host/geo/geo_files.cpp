@@ -68,6 +68,15 @@ std::string WriteIgcLogs(const FlightRecord& record, const std::filesystem::path
 
 }  // namespace
 
+std::optional<std::string> GeoFilesProblem(const Airfield& home) {
+    try {
+        const EarthMapping earth(home);
+    } catch (const GeoError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> KmlNameProblem(const std::filesystem::path& path) {
     if (LowercaseExtension(path) == ".kml") return std::nullopt;
     return fmt::format("{}: a KML file's name must end in .kml", path.string());

@@ -16,6 +16,10 @@
 
 namespace simhost {
 
+// Why a run from `home` cannot write IGC or KML files (the field has no
+// place on the Earth, or this build has no geography), or nothing.
+std::optional<std::string> GeoFilesProblem(const Airfield& home);
+
 // Why a KML document cannot be named so (its extension), or nothing.
 std::optional<std::string> KmlNameProblem(const std::filesystem::path& path);
 

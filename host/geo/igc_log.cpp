@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "geo/earth_mapping.h"
 #include "world/sim_clock.h"
 
 namespace simhost {

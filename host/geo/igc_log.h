@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "geo/earth_mapping.h"
 #include "pictures/flight_record.h"
 
 namespace simhost {
+
+class EarthMapping;
 
 struct CalendarDate {
     int year = 1970;
