@@ -1,6 +1,6 @@
 // The run on the Earth in a build without GeographicLib and libxml2 (the
-// Windows cross build: Debian has neither for MinGW): asking for IGC or KML
-// files is refused before the run.
+// Windows and 32-bit x86 builds, which go without the machine's own
+// libraries): asking for IGC or KML files is refused before the run.
 #include "geo/geo_files.h"
 
 namespace simhost {
