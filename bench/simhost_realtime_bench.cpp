@@ -1,6 +1,7 @@
 // simhost's realtime factor: flies the default scenario in-process a few
 // times without and with the CSV trace and prints simulated seconds per
-// second of wall time and of CPU time (the median run and the best).
+// second of wall time and of CPU time (the median run and the spread from
+// the slowest run to the fastest).
 //
 //   simhost_bench [RUNS] [SCENARIO]
 #include <algorithm>
@@ -52,8 +53,10 @@ void Report(const char* label, std::vector<Measurement> runs) {
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    fmt::print("{:<14} {:>8.0f} s simulated  realtime factor (wall) median {:>7.0f} best {:>7.0f}   (CPU) median {:>7.0f} best {:>7.0f}\n",
-               label, runs.front().simulated, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back());
+    fmt::print("{:<14} {:>8.0f} s simulated  realtime factor (wall) median {:>7.0f} spread {:>7.0f} to {:>7.0f}"
+               "   (CPU) median {:>7.0f} spread {:>7.0f} to {:>7.0f}\n",
+               label, runs.front().simulated, wall[wall.size() / 2], wall.front(), wall.back(), cpu[cpu.size() / 2],
+               cpu.front(), cpu.back());
 }
 
 }  // namespace
