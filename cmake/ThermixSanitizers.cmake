@@ -21,7 +21,10 @@ if(THERMIX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "THERMIX_FUZZ needs clang (libFuzzer); configure with the fuzz preset")
   endif()
-  set(THERMIX_SANITIZE ON CACHE BOOL "Build everything with ASan, LSan and UBSan" FORCE)
+  # For this configuration only: the cached setting is left as it was, so a
+  # build that turns THERMIX_FUZZ off again gets back the sanitize setting
+  # it had.
+  set(THERMIX_SANITIZE ON)
 endif()
 
 if(THERMIX_SANITIZE)

@@ -1,12 +1,8 @@
 # Shared settings of the project's own targets.
 
-set(THERMIX_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Werror)
-
-# 32-bit x86 builds use SSE2 arithmetic: x87's excess precision would change
-# the float/double narrowings the plug-in is specified with.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
-  add_compile_options(-msse2 -mfpmath=sse)
-endif()
+# Warnings are errors where the presets say so (CMAKE_COMPILE_WARNING_AS_ERROR);
+# the 32-bit toolchain files (cmake/toolchains/) select SSE2 arithmetic.
+set(THERMIX_WARNINGS -Wall -Wextra -Wpedantic -Wconversion)
 
 function(thermix_target_warnings target)
   target_compile_options(${target} PRIVATE ${THERMIX_WARNINGS})

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the main job: installs the missing Debian
-# packages, configures and builds the native preset, then runs the stand-in
-# host, simhost, with this script's arguments.
+# packages, configures the native preset and builds what the job needs (the
+# stand-in host, simhost, and the plug-in it loads), then runs simhost with
+# this script's arguments. JOBS=N limits the build to N jobs (default: one
+# per core).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/install-deps.sh
 cmake --preset native
-cmake --build --preset native -j "$(nproc)"
+JOBS=${JOBS:-$(nproc)}
+cmake --build --preset native -j "$JOBS" --target simhost thermix
 
 simhost=build/native/host/simhost
 if [[ ! -x $simhost ]]; then

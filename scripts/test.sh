@@ -8,7 +8,8 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-JOBS=$(nproc)
+# JOBS=N runs N build and test jobs at once (default: one per core).
+JOBS=${JOBS:-$(nproc)}
 
 configure() { cmake --preset "$1"; }
 build() { cmake --build --preset "$1" -j "$JOBS"; }

@@ -10,6 +10,11 @@ set(CMAKE_RC_COMPILER ${THERMIX_MINGW_PREFIX}-windres)
 set(CMAKE_OBJDUMP ${THERMIX_MINGW_PREFIX}-objdump)
 set(CMAKE_OBJCOPY ${THERMIX_MINGW_PREFIX}-objcopy)
 
+# Arithmetic in SSE2 registers, not the x87 unit: x87's excess precision
+# would change the plug-in's float/double narrowings.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${THERMIX_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
