@@ -10,6 +10,9 @@ namespace thermix {
 namespace {
 
 constexpr std::int32_t kFinalRunwayKind = 4;
+// More runways than any airport has: a list that goes on (or cycles) past
+// this many records ends here.
+constexpr std::int32_t kMostRunways = 4096;
 constexpr int kOppositeEndAngleDegrees = 90;
 constexpr double kPatternBackUnits = -75.0;  // against the runway heading
 constexpr float kPatternSideDivisor = 3.0f;
@@ -98,9 +101,11 @@ void AirfieldReference::QueryAirfield() {
     if (host::FindAirportNear(&userPosition, &airport, &unused) == 0) return;
     // Every runway visited overwrites the result: the first of kind 4 wins,
     // otherwise the last one.
-    for (const RunwayRecord* runway = airport.firstRunway; runway != nullptr; runway = runway->next) {
+    const RunwayRecord* runway = airport.firstRunway;
+    for (std::int32_t visited = 0; runway != nullptr && visited < kMostRunways; ++visited) {
         TakeRunwayEnd(*runway);
         if (runway->kindCode == kFinalRunwayKind) break;
+        runway = runway->next;
     }
 }
 

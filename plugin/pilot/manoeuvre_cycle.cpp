@@ -1,5 +1,7 @@
 // The pilot's cycle: decide on a manoeuvre, steer onto its heading, hold it
 // for its duration, decide again.
+#include <limits>
+
 #include "fleet/airfield_reference.h"
 #include "fleet/glider_roster.h"
 #include "pilot/pilot_record.h"
@@ -11,10 +13,11 @@ namespace {
 constexpr double kCircuitHeightUnits = 950.0;  // above the field
 constexpr float kLandingSeparationUnits = 20.0f;
 
-// Distance from `from` to the host object named `name`; 0.0 when the host
-// writes nothing.
+// Distance from `from` to the host object named `name`. A host that knows
+// no object of that name (its model could not be created) writes nothing and
+// leaves it infinite: there is nobody to keep clear of.
 float DistanceToNamedGlider(const char* name, const WorldPosition& from) {
-    float distance = 0.0f;
+    float distance = std::numeric_limits<float>::infinity();
     host::GetDistanceToNamedObject(name, &from, &distance);
     return distance;
 }

@@ -40,8 +40,11 @@ void AddCountLines() {
 
 bool WindowExists() { return host::IsWindowOpen(tags::kGliderWindow) != 0; }
 
+// A host out of memory answers NewPluginObject with null: then no window is
+// made, and the next selection of "Gliders" tries again.
 void OpenWindow() {
     PluginObject* owner = host::NewPluginObject(host::ReferenceNumber());
+    if (owner == nullptr) return;
     owner->userData = nullptr;
     host::CreateWindowFromFile(tags::kGliderWindow, kWindowFile, owner);
     SetMenuCheck(1);

@@ -3,6 +3,17 @@
 //
 // All functions are plain C functions in the platform's default C calling
 // convention. Every hook runs on the host's thread, one call at a time.
+//
+// What a host must keep (the plug-in does not check it):
+//   - DLLInitPrivate, with a full table of services, runs before DLLInit, and
+//     DLLInit, with non-null hook and description records, before any hook;
+//   - no hook is called after DLLKill, nor once the library is unloaded;
+//   - an object handed to OnDestroyObject is one the plug-in handed back
+//     from OnCreateObject (or null), and stays the host's to free.
+// Within that, the plug-in survives a host that runs out of memory
+// (NewPluginObject, CreateSimObject or AllocHostBlock answering null),
+// destroys one object twice, hands it a runway list that cycles or writes
+// no distance to an object it does not know.
 #pragma once
 
 #include <cstddef>

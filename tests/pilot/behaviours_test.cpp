@@ -173,11 +173,12 @@ TEST_F(PilotLeaderWithoutObjectTest, FollowsTowardWhereNoLeaderIs) {
     EXPECT_EQ(FirstStepSide(1), TurnSide::Decreasing);
 }
 
-// The host knows no "GLD1" and writes no distance: the follower separates.
-TEST_F(PilotLeaderWithoutObjectTest, SeparatesAwayFromWhereNoLeaderIs) {
+// The host knows no "GLD1" and writes no distance: there is nobody to keep
+// clear of, so the follower does not separate.
+TEST_F(PilotLeaderWithoutObjectTest, FollowsWhenTheHostWritesNoDistance) {
     ProgramNamedDistance("GLD1", std::nullopt);
     RunPilotFrame();
-    EXPECT_EQ(DecisionTexts(1), ExpectedDecision("GetAttitudeToward(" + nowhere_ + ", " + own_ + ")"));
+    EXPECT_EQ(DecisionTexts(1), ExpectedDecision("GetAttitudeToward(" + own_ + ", " + nowhere_ + ")"));
     EXPECT_EQ(FirstStepSide(1), TurnSide::Decreasing);
 }
 

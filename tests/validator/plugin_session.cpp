@@ -1,0 +1,101 @@
+#include "plugin_session.h"
+
+#include <dlfcn.h>
+
+#include "heap_watch.h"
+
+namespace thermix::validator {
+namespace {
+
+constexpr std::int32_t kReferenceNumber = 7;
+constexpr std::uint32_t kRegistrationValue = 0xC0DE0001u;
+constexpr std::int32_t kTowKey = 14;  // the plug-in's default binding: key 14, modifier 0 or 1
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int kTowFrames = 3;
+
+const char* CountLine(int count) {
+    switch (count) {
+        case 1: return "- 1 glider ";
+        case 2: return "- 2 gliders";
+        case 3: return "- 3 gliders";
+        default: return "-NO gliders";
+    }
+}
+
+// Runs `call` as the plug-in's code, with its allocations watched.
+template <class Call>
+void Inside(Call call) {
+    EnterPlugin();
+    call();
+    LeavePlugin();
+}
+
+}  // namespace
+
+PluginSession::PluginSession(const std::string& path) : path_(path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) error_ = dlerror();
+}
+
+PluginSession::~PluginSession() {
+    if (handle_ != nullptr) dlclose(handle_);
+    ServiceTable<ValidatorHost>::Unbind();
+}
+
+void* PluginSession::Entry(const char* name) {
+    void* entry = dlsym(handle_, name);
+    if (entry == nullptr) error_ = std::string(name) + " is not exported";
+    return entry;
+}
+
+void PluginSession::Start(ValidatorHost& host) {
+    host_ = &host;
+    ServiceTable<ValidatorHost>::Bind(host);
+    auto initPrivate = reinterpret_cast<InitPrivateEntry>(Entry(exports::kInitPrivate));
+    auto init = reinterpret_cast<InitEntry>(Entry(exports::kInit));
+    Inside([&] {
+        initPrivate(&ValidatorHost::Table(), kReferenceNumber);
+        init(&hooks_, &info_, kRegistrationValue);
+        hooks_.onCreateMenus();
+        hooks_.onRegisterKeys();
+    });
+}
+
+void PluginSession::SelectGliders(int count) {
+    Inside([&] { hooks_.onEventNotice(0, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow); });
+    host_->popupSelection = CountLine(count);
+    Inside([&] { hooks_.onEventNotice(0, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0); });
+}
+
+void PluginSession::Frames(int count) {
+    for (int i = 0; i < count; ++i) Inside([&] { hooks_.onFrame(kFrameStep); });
+}
+
+void PluginSession::PressAttach() {
+    Inside([&] { hooks_.onKeyPress(kTowKey, 0); });
+}
+
+void PluginSession::PressDetach() {
+    Inside([&] { hooks_.onKeyPress(kTowKey, 1); });
+}
+
+void PluginSession::LaunchNextGlider() {
+    PressAttach();
+    Frames(kTowFrames);
+    PressDetach();
+    Frames(kTowFrames);
+}
+
+bool PluginSession::KillAndUnload() {
+    auto kill = reinterpret_cast<KillEntry>(Entry(exports::kKill));
+    Inside([&] { kill(); });
+    dlclose(handle_);
+    handle_ = nullptr;
+    ServiceTable<ValidatorHost>::Unbind();
+    void* again = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (again == nullptr) return true;
+    dlclose(again);
+    return false;
+}
+
+}  // namespace thermix::validator
