@@ -40,7 +40,7 @@ if(THERMIX_SANITIZE)
 endif()
 
 if(THERMIX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp)
 endif()
 
 # clang leaves the sanitizer runtime to the executable: a shared library

@@ -20,5 +20,6 @@ trap 'rm -rf "$work"' EXIT
 cp tests/fuzz/corpus/* "$work/"
 mkdir -p "$artifacts"
 
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+# -max_len: longer than any seed, so that a session of many frames fits.
+"$fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$work"

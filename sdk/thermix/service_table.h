@@ -7,10 +7,12 @@
 // which is called for any slot outside the contract. ServiceTable<Host>
 // fills every slot with a C trampoline that forwards to the host object
 // currently bound with Bind(); a host must stay bound while the plug-in can
-// call it.
+// call it. A host that declares a type Host::CallScope gets one constructed
+// around each service call (a guard that marks the time spent in the host).
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "thermix/services.h"
@@ -28,6 +30,16 @@
 namespace thermix {
 
 namespace detail {
+
+template <class Host, class = void>
+struct CallScopeOf {
+    struct type {};
+};
+
+template <class Host>
+struct CallScopeOf<Host, std::void_t<typename Host::CallScope>> {
+    using type = typename Host::CallScope;
+};
 
 template <ServiceSlot Slot>
 struct ServiceMember;
@@ -71,6 +83,7 @@ private:
     template <ServiceSlot Slot, class Result, class... Args>
     struct Trampoline<Slot, Result(Args...)> {
         static Result Call(Args... args) {
+            [[maybe_unused]] const typename detail::CallScopeOf<Host>::type scope{};
             return detail::ServiceMember<Slot>::Invoke(*bound_, args...);
         }
     };

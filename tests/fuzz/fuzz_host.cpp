@@ -9,6 +9,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "failing_allocator.h"
 #include "kit/angle_wrap.h"
 #include "kit/bounded_text.h"
 
@@ -51,13 +52,14 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 std::string Milestones::ToString() const {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "milestones: gliders=%zu attached=%zu towed=%zu released=%zu flying=%zu rolling=%zu stopped=%zu",
-                  mostGliders, attached, towPushes, released, flyingPushes, rollingNotices, stopped);
+                  "milestones: gliders=%zu attached=%zu towed=%zu released=%zu flying=%zu rolling=%zu stopped=%zu "
+                  "reloads=%zu",
+                  mostGliders, attached, towPushes, released, flyingPushes, rollingNotices, stopped, reloads);
     return text;
 }
 
 FuzzHost::FuzzHost() = default;
-FuzzHost::~FuzzHost() = default;
+FuzzHost::~FuzzHost() { SetPluginAllocationFailures(false, false); }
 
 const HostServices& FuzzHost::Table() {
     static const HostServices table = ServiceTable<FuzzHost>::Build();
@@ -108,6 +110,16 @@ void FuzzHost::ReadAirport(ScriptReader& script) {
     }
     // Fields the plug-in must not read hold a pattern, not zeros.
     runways_ = kit::RunwayRecordList(fields, kFreshByte);
+    runwayFields_ = std::move(fields);
+}
+
+void FuzzHost::ReadRunwayLoop(ScriptReader& script) {
+    const auto mode = static_cast<std::uint8_t>(script.Byte() % 3);
+    if (runwayFields_.empty()) return;
+    std::vector<kit::RunwayFields> fields = runwayFields_;
+    while (mode == 2 && fields.size() < kLongRunwayList) fields.push_back(runwayFields_[fields.size() % runwayFields_.size()]);
+    runways_ = kit::RunwayRecordList(fields, kFreshByte);
+    if (mode == 1) runways_.First()[runways_.Size() - 1].next = runways_.First();
 }
 
 void FuzzHost::ReadAnswer(ScriptReader& script) {
@@ -176,6 +188,14 @@ void FuzzHost::ReadAnswer(ScriptReader& script) {
             }
             break;
         }
+        case Answer::kAllocationFailures: {
+            const std::uint8_t bits = script.Byte();
+            SetPluginAllocationFailures((bits & 1u) != 0, (bits & 2u) != 0);
+            pluginObjectsFail_ = (bits & 4u) != 0;
+            hostBlocksFail_ = (bits & 8u) != 0;
+            break;
+        }
+        case Answer::kRunwayLoop: ReadRunwayLoop(script); break;
         case Answer::kCount: break;
     }
 }
@@ -184,24 +204,35 @@ void FuzzHost::ReadAnswer(ScriptReader& script) {
 
 FuzzHost::SimObject* FuzzHost::Resolve(const char* service, const HostRef* object) {
     if (object == nullptr) Fail(service, "null object reference");
-    const auto* address = reinterpret_cast<const unsigned char*>(object);
-    for (SimObject& sim : simObjects_) {
-        if (sim.live && sim.block.get() + kHostObjectRefOffset == address) return &sim;
+    const auto address = reinterpret_cast<std::uintptr_t>(object);
+    for (std::size_t i = 0; i < liveObjects_; ++i) {
+        if (liveRefs_[i].address == address) return liveRefs_[i].sim;
     }
-    for (const SimObject& sim : simObjects_) {
-        if (!sim.live && sim.address + kHostObjectRefOffset == reinterpret_cast<std::uintptr_t>(address)) {
-            Fail(service, "reference of a host object that was destroyed");
-        }
+    // The plug-in's record of the user's vehicle usually lies where it lay
+    // the last time; a destroyed object's reference is caught before its
+    // freed block is read.
+    if (address != lastUserRef_ && deadRefs_.count(address) != 0) {
+        Fail(service, "reference of a host object that was destroyed");
     }
     if (std::memcmp(object, kUserRecord, sizeof kUserRecord) != 0) {
         Fail(service, "reference %p is neither the user's vehicle nor a host object", static_cast<const void*>(object));
     }
+    lastUserRef_ = address;
     return nullptr;
 }
 
-std::size_t FuzzHost::LiveObjectCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(simObjects_.begin(), simObjects_.end(), [](const SimObject& sim) { return sim.live; }));
+void FuzzHost::KillSimObject(SimObject& sim) {
+    const std::uintptr_t ref = sim.address + kHostObjectRefOffset;
+    sim.live = false;
+    sim.block.reset();
+    deadRefs_.insert(ref);
+    if (lastUserRef_ == ref) lastUserRef_ = 0;
+    const auto last = liveRefs_.begin() + static_cast<std::ptrdiff_t>(liveObjects_);
+    const auto found = std::find_if(liveRefs_.begin(), last, [ref](const LiveRef& live) { return live.address == ref; });
+    if (found != last) {
+        *found = *(last - 1);
+        --liveObjects_;
+    }
 }
 
 void FuzzHost::CheckText(const char* service, const char* text, std::size_t longest) const {
@@ -217,6 +248,14 @@ void FuzzHost::CheckAfterHook(const char* hook) const {
 bool FuzzHost::IsPluginObject(const PluginObject* object) const {
     return std::any_of(pluginObjects_.begin(), pluginObjects_.end(),
                        [object](const std::unique_ptr<PluginObject>& own) { return own.get() == object; });
+}
+
+void FuzzHost::ForgetUnloadedPlugin() {
+    for (SimObject& sim : simObjects_) {
+        if (sim.live) KillSimObject(sim);
+    }
+    pluginObjects_.clear();
+    ++milestones_.reloads;
 }
 
 void FuzzHost::DestroyPluginObject(PluginObject* object) {
@@ -238,6 +277,10 @@ std::int64_t FuzzHost::CalendarTime() {
 // --- Objects -----------------------------------------------------------------
 
 PluginObject* FuzzHost::NewPluginObject(std::int32_t) {
+    if (pluginObjectsFail_) {
+        ++nullPluginObjects_;
+        return nullptr;
+    }
     auto object = std::make_unique<PluginObject>();
     std::memset(object.get(), kFreshByte, sizeof(PluginObject));
     pluginObjects_.push_back(std::move(object));
@@ -256,8 +299,9 @@ void* FuzzHost::CreateSimObject(const char* modelFile, std::int32_t) {
     std::memset(sim.block.get(), kFreshByte, kSimObjectSize);
     sim.address = reinterpret_cast<std::uintptr_t>(sim.block.get());
     void* block = sim.block.get();
+    if (liveObjects_ == kMostGliders) Fail("CreateSimObject", "%zu host objects alive", liveObjects_ + 1);
+    liveRefs_[liveObjects_++] = {sim.address + kHostObjectRefOffset, &sim};
     const std::size_t live = LiveObjectCount();
-    if (live > kMostGliders) Fail("CreateSimObject", "%zu host objects alive", live);
     milestones_.mostGliders = std::max(milestones_.mostGliders, live);
     return block;
 }
@@ -269,8 +313,7 @@ void FuzzHost::DestroySimObject(void* hostObject) {
         std::uint32_t firstWord = 0;
         std::memcpy(&firstWord, sim.block.get(), sizeof firstWord);
         if (firstWord != 0) Fail("DestroySimObject", "first word is 0x%08x, not zero", firstWord);
-        sim.live = false;
-        sim.block.reset();
+        KillSimObject(sim);
         return;
     }
     Fail("DestroySimObject", "%p is no live host object (never created or destroyed before)", hostObject);
@@ -435,6 +478,7 @@ TimeOfDayRecord FuzzHost::GetSimTimeOfDay() {
 
 void* FuzzHost::AllocHostBlock(std::int32_t size) {
     if (size <= 0 || size > kLargestBlock) Fail("AllocHostBlock", "size %d", size);
+    if (hostBlocksFail_) return nullptr;
     Block block;
     block.size = size;
     block.storage = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size));
@@ -508,10 +552,10 @@ void FuzzHost::GetDistanceToNamedObject(const char* name, const WorldPosition* f
     const WorldPosition position = *from;
     if (namedDistanceMode_ == 1) *out = namedDistance_;
     if (namedDistanceMode_ != 0) return;
-    const auto named = std::find_if(simObjects_.begin(), simObjects_.end(),
-                                    [name](const SimObject& sim) { return sim.live && sim.name == name; });
-    if (named == simObjects_.end()) return;
-    *out = static_cast<float>(std::min(HorizontalDistance(position, named->position), 1e30));
+    const auto last = liveRefs_.begin() + static_cast<std::ptrdiff_t>(liveObjects_);
+    const auto named = std::find_if(liveRefs_.begin(), last, [name](const LiveRef& live) { return live.sim->name == name; });
+    if (named == last) return;
+    *out = static_cast<float>(std::min(HorizontalDistance(position, named->sim->position), 1e30));
 }
 
 void FuzzHost::FocusWindow(Tag) {}

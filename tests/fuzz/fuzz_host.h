@@ -16,11 +16,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <array>
+#include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "hook_script.h"
 #include "kit/runway_list.h"
+#include "plugin_image.h"
 #include "thermix/service_table.h"
 
 namespace thermix::fuzz {
@@ -34,6 +38,7 @@ struct Milestones {
     std::size_t flyingPushes = 0;    // attitudes set without a position after a release
     std::size_t rollingNotices = 0;  // "STOPPED !" notices
     std::size_t stopped = 0;         // "STOPPED ! 0.00" notices
+    std::size_t reloads = 0;         // unloads and reloads of the library
 
     std::string ToString() const;
 };
@@ -49,6 +54,9 @@ public:
     ~FuzzHost();  // frees every object and block the host still holds
 
     static const HostServices& Table();
+    // Time spent in a service is the host's: its allocations are not the
+    // plug-in's.
+    using CallScope = HostCall;
 
     // Reads the operands of one kAnswer step and changes the settings.
     void ReadAnswer(ScriptReader& script);
@@ -58,13 +66,20 @@ public:
     std::size_t PluginObjectCount() const { return pluginObjects_.size(); }
     PluginObject* PluginObjectAt(std::size_t index) const { return pluginObjects_[index].get(); }
     void DestroyPluginObject(PluginObject* object);
+    // How often NewPluginObject has answered null.
+    std::size_t NullPluginObjects() const { return nullPluginObjects_; }
     // True for objects NewPluginObject returned.
     bool IsPluginObject(const PluginObject* object) const;
 
     // The checks that hold between calls, run after every hook.
     void CheckAfterHook(const char* hook) const;
 
+    // The library was unloaded: the host disposes of the host objects and
+    // plug-in objects it made for it.
+    void ForgetUnloadedPlugin();
+
     const Milestones& Reached() const { return milestones_; }
+    Milestones& Reached() { return milestones_; }
 
     // The calendar time the executable's `time` answers.
     std::int64_t CalendarTime();
@@ -104,12 +119,13 @@ private:
     // The host object `object` is the reference of, or null for the user's
     // vehicle; any other reference fails the check.
     SimObject* Resolve(const char* service, const HostRef* object);
-    std::size_t LiveObjectCount() const;
+    std::size_t LiveObjectCount() const { return liveObjects_; }
     void CheckText(const char* service, const char* text, std::size_t longest) const;
     static void WriteText(const TextAnswer& answer, char* buffer, std::size_t size);
     static TextAnswer ReadText(ScriptReader& script);
     static Triple ReadTriple(ScriptReader& script, std::uint8_t modes);
     void ReadAirport(ScriptReader& script);
+    void ReadRunwayLoop(ScriptReader& script);
 
     // Settings (see Answer in hook_script.h for their meaning).
     Triple userPosition_;
@@ -127,6 +143,7 @@ private:
     bool airportFound_ = false;
     std::int32_t airportExtra_ = 0;
     kit::RunwayRecordList runways_;
+    std::vector<kit::RunwayFields> runwayFields_;  // as the airport answer gave them
     bool writeFlightAngle_ = true;
     std::int32_t flightAngle_ = 0;
     std::uint8_t wrapMode_ = 0;
@@ -141,13 +158,27 @@ private:
     std::int64_t calendarTime_ = 1'000'000'000;
     std::int32_t calendarStep_ = 0;
     std::uint8_t creationFailures_ = 0;
+    bool pluginObjectsFail_ = false;
+    bool hostBlocksFail_ = false;
+    std::size_t nullPluginObjects_ = 0;
     TextAnswer popupSelection_{"", true, false};
     std::int32_t bindings_[2][2] = {};
     bool writeBinding_[2] = {true, true};
     std::uint8_t windowMode_ = 0;
     bool windowExists_ = false;
 
-    std::vector<SimObject> simObjects_;
+    // The live host objects' references, for Resolve; destroyed ones'.
+    struct LiveRef {
+        std::uintptr_t address;
+        SimObject* sim;
+    };
+    void KillSimObject(SimObject& sim);
+
+    std::deque<SimObject> simObjects_;  // stable addresses for liveRefs_
+    std::array<LiveRef, 3> liveRefs_{};
+    std::size_t liveObjects_ = 0;
+    std::unordered_set<std::uintptr_t> deadRefs_;
+    std::uintptr_t lastUserRef_ = 0;
     std::vector<std::unique_ptr<PluginObject>> pluginObjects_;
     std::vector<Block> blocks_;
     bool hookBusy_ = false;  // a glider hangs on the hook (as the notices tell)

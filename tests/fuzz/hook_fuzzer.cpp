@@ -42,13 +42,20 @@ void ResolveEntry(const char* name, Entry& entry) {
     std::abort();
 }
 
-// Runs `call` as plug-in code, then the host's checks between calls.
+// The checks that hold between calls: the host's, and that the plug-in
+// still refers to every heap block it holds.
+void CheckAfterHook(FuzzHost& host, const char* name) {
+    host.CheckAfterHook(name);
+    image->CheckBlocksHeld(name);
+}
+
+// Runs `call` as plug-in code, then the checks between calls.
 template <class Call>
 void IntoPlugin(FuzzHost& host, const char* name, Call call) {
     PluginImage::EnterPlugin();
     call();
     PluginImage::LeavePlugin();
-    host.CheckAfterHook(name);
+    CheckAfterHook(host, name);
 }
 
 class Session {
@@ -56,6 +63,8 @@ public:
     explicit Session(FuzzHost& host) : host_(host), info_(std::make_unique<PluginInfo>()) {}
 
     void Init(std::int32_t referenceNumber, std::uint32_t registrationValue) {
+        referenceNumber_ = referenceNumber;
+        registrationValue_ = registrationValue;
         hooks_ = PluginHooks{};
         hooks_.unused3 = kUntouchedSlot;
         std::fill(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45), kUntouchedSlot);
@@ -123,7 +132,7 @@ private:
                 IntoPlugin(host_, "OnResetMessages", [&] { hooks_.onResetMessages(); });
                 break;
             case Step::kCreateObject: CreateObject(script.TagValue(), script.TagValue()); break;
-            case Step::kDestroyObject: DestroyObject(script.Byte()); break;
+            case Step::kDestroyObject: DestroyObject(script.Byte(), 1); break;
             case Step::kRegisterKeys: IntoPlugin(host_, "OnRegisterKeys", [&] { hooks_.onRegisterKeys(); }); break;
             case Step::kCreateMenus: IntoPlugin(host_, "OnCreateMenus", [&] { hooks_.onCreateMenus(); }); break;
             case Step::kReinit: {
@@ -132,19 +141,25 @@ private:
                 break;
             }
             case Step::kAnswer: host_.ReadAnswer(script); break;
+            case Step::kDestroyObjectTwice: DestroyObject(script.Byte(), 2); break;
+            case Step::kReload: Reload(); break;
             case Step::kCount: break;
         }
     }
 
     void CreateObject(Tag category, Tag type) {
         const std::size_t before = host_.PluginObjectCount();
+        const std::size_t nullsBefore = host_.NullPluginObjects();
         auto* const untouched = reinterpret_cast<PluginObject*>(&hooks_);
         PluginObject* object = untouched;
-        PluginImage::EnterPlugin();
-        hooks_.onCreateObject(category, type, &object);
-        PluginImage::LeavePlugin();
-        host_.CheckAfterHook("OnCreateObject");
+        IntoPlugin(host_, "OnCreateObject", [&] { hooks_.onCreateObject(category, type, &object); });
         if (object == untouched) return;
+        if (object == nullptr) {
+            if (host_.NullPluginObjects() == nullsBefore) {
+                Fail("OnCreateObject", "answered null though NewPluginObject did not");
+            }
+            return;
+        }
         const bool justCreated = host_.PluginObjectCount() > before && host_.IsPluginObject(object) &&
                                  object == host_.PluginObjectAt(host_.PluginObjectCount() - 1);
         // The hook creates objects through the host, out of cppcheck's sight.
@@ -154,14 +169,26 @@ private:
         }
     }
 
-    void DestroyObject(std::uint8_t choice) {
+    // The host tells the plug-in `times` times, then frees the object.
+    void DestroyObject(std::uint8_t choice, int times) {
         PluginObject* object = nullptr;
         if (choice < host_.PluginObjectCount()) object = host_.PluginObjectAt(choice);
-        IntoPlugin(host_, "OnDestroyObject", [&] { hooks_.onDestroyObject(object); });
+        for (int i = 0; i < times; ++i) IntoPlugin(host_, "OnDestroyObject", [&] { hooks_.onDestroyObject(object); });
         if (object != nullptr) host_.DestroyPluginObject(object);
     }
 
+    // DLLKill, the unload (the library's destructors) and a fresh load with
+    // the same numbers.
+    void Reload() {
+        IntoPlugin(host_, "DLLKill", [] { entries.kill(); });
+        image->UnloadAndReload();
+        host_.ForgetUnloadedPlugin();
+        Init(referenceNumber_, registrationValue_);
+    }
+
     FuzzHost& host_;
+    std::int32_t referenceNumber_ = 0;
+    std::uint32_t registrationValue_ = 0;
     PluginHooks hooks_{};
     std::unique_ptr<PluginInfo> info_;  // exactly the record's size, so an overrun is caught
 };

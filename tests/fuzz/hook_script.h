@@ -40,6 +40,8 @@ enum class Step : std::uint8_t {
     kCreateMenus,    //
     kReinit,         // int reference number, int registration value
     kAnswer,         // byte: which Answer, then its operands
+    kDestroyObjectTwice,  // byte: which plug-in object; OnDestroyObject twice before the host frees it
+    kReload,              // the library unloads and loads again: DLLInitPrivate and DLLInit anew
     kCount
 };
 inline constexpr std::uint8_t kStepCount = static_cast<std::uint8_t>(Step::kCount);
@@ -69,6 +71,10 @@ enum class Answer : std::uint8_t {
     kPopupSelection,     // text
     kKeyBinding,         // byte command (even 'atch', odd 'dtch'), mode (write, leave), int, int
     kWindow,             // mode (tracked, never open, always open, destroy it now)
+    kAllocationFailures, // byte: bit 0 the roster's calloc, bit 1 the pilots' realloc, bit 2
+                         // NewPluginObject, bit 3 AllocHostBlock answer null from now on
+    kRunwayLoop,         // mode (the list ends, the last runway leads back to the first,
+                         // the runways repeat to kLongRunwayList records)
     kCount
 };
 inline constexpr std::uint8_t kAnswerCount = static_cast<std::uint8_t>(Answer::kCount);
@@ -76,6 +82,7 @@ inline constexpr std::uint8_t kAnswerCount = static_cast<std::uint8_t>(Answer::k
 // A runway as the airport answer encodes it: int kind, float first heading,
 // 3 doubles first end, float second heading, 3 doubles second end.
 inline constexpr std::size_t kMaxRunways = 16;
+inline constexpr std::size_t kLongRunwayList = 5000;
 
 // Texts (type names, popup selections): a selector byte picks one of
 // TextTable(); the last entry reads a length byte (at most 32) and that many

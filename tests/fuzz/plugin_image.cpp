@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <link.h>
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,24 +25,32 @@ namespace {
 
 // The plug-in's live heap blocks. The hooks run inside the allocator, so
 // they neither allocate nor print through stdio.
-constexpr std::size_t kMostBlocks = 4096;
-const volatile void* pluginBlocks[kMostBlocks];
-std::size_t pluginBlockCount = 0;
-bool insidePlugin = false;
+struct PluginBlock {
+    const volatile void* address;
+    std::size_t size;
+    // Where a reference to it was last seen; checked first.
+    const volatile std::uintptr_t* seenAt;
+};
 
-void OnAllocate(const volatile void* block, std::size_t) {
+constexpr std::size_t kMostBlocks = 4096;
+PluginBlock pluginBlocks[kMostBlocks];
+std::size_t pluginBlockCount = 0;
+// Per thread: libFuzzer's own threads allocate while the plug-in runs.
+thread_local bool insidePlugin = false;
+
+void OnAllocate(const volatile void* block, std::size_t size) {
     if (!insidePlugin || block == nullptr) return;
     if (pluginBlockCount == kMostBlocks) {
         static const char message[] = "thermix fuzz: the plug-in holds more heap blocks than the fuzz host tracks\n";
         static_cast<void>(write(STDERR_FILENO, message, sizeof message - 1));
         std::abort();
     }
-    pluginBlocks[pluginBlockCount++] = block;
+    pluginBlocks[pluginBlockCount++] = {block, size, nullptr};
 }
 
 void OnFree(const volatile void* block) {
     for (std::size_t i = 0; i < pluginBlockCount; ++i) {
-        if (pluginBlocks[i] == block) {
+        if (pluginBlocks[i].address == block) {
             pluginBlocks[i] = pluginBlocks[--pluginBlockCount];
             return;
         }
@@ -49,24 +58,42 @@ void OnFree(const volatile void* block) {
 }
 
 // The library's data lies between AddressSanitizer's redzones, which must
-// be neither read nor written through checked accesses.
-__attribute__((no_sanitize("address"))) void CopyUnchecked(volatile unsigned char* to,
-                                                           const volatile unsigned char* from, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+// be neither read nor written through checked accesses. Word by word: the
+// sections are 8-byte aligned.
+__attribute__((no_sanitize("address"))) void CopyUnchecked(unsigned char* to, const unsigned char* from,
+                                                           std::size_t count) {
+    const std::size_t words = count / sizeof(std::uint64_t);
+    auto* toWords = reinterpret_cast<volatile std::uint64_t*>(to);
+    const auto* fromWords = reinterpret_cast<const volatile std::uint64_t*>(from);
+    for (std::size_t i = 0; i < words; ++i) toWords[i] = fromWords[i];
+    for (std::size_t i = words * sizeof(std::uint64_t); i < count; ++i) {
+        static_cast<volatile unsigned char*>(to)[i] = static_cast<const volatile unsigned char*>(from)[i];
+    }
 }
 
-__attribute__((no_sanitize("address"))) bool ContainsPointer(const volatile unsigned char* data, std::size_t size,
-                                                              const void* pointer) {
+// The aligned word in [data, data + size) that holds `pointer`, or null.
+__attribute__((no_sanitize("address"))) const volatile std::uintptr_t* FindWord(const volatile void* data,
+                                                                               std::size_t size,
+                                                                               const volatile void* pointer) {
     const auto wanted = reinterpret_cast<std::uintptr_t>(pointer);
-    for (std::size_t offset = 0; offset + sizeof wanted <= size; offset += alignof(std::uintptr_t)) {
-        std::uintptr_t word = 0;
-        for (std::size_t i = 0; i < sizeof word; ++i) {
-            word |= static_cast<std::uintptr_t>(data[offset + i]) << (8 * i);
-        }
-        if (word == wanted) return true;
+    const auto* words = static_cast<const volatile std::uintptr_t*>(data);
+    for (std::size_t i = 0; i < size / sizeof wanted; ++i) {
+        if (words[i] == wanted) return &words[i];
     }
-    return false;
+    return nullptr;
 }
+
+// Destructors the library registered with __cxa_atexit while it loaded.
+struct Destructor {
+    void (*function)(void*);
+    void* argument;
+};
+constexpr std::size_t kMostDestructors = 64;
+Destructor destructors[kMostDestructors];
+std::size_t destructorCount = 0;
+bool loadingPlugin = false;
+
+using AtExitFunction = int (*)(void (*)(void*), void*, void*);
 
 template <class T>
 T ReadAt(const std::vector<char>& file, std::size_t offset) {
@@ -81,9 +108,12 @@ struct Section {
     std::size_t size;
 };
 
-// Allocated, writable sections that stay writable after loading (not in
-// the RELRO range), without the coverage counters libFuzzer owns.
-std::vector<Section> WritableSections(const std::string& path) {
+// The library's own variables: the data objects of its symbol table in the
+// allocated, writable sections that stay writable after loading (not in the
+// RELRO range), without the sanitizers' and libFuzzer's own data (names
+// beginning with "__", sections named __sancov*); whole sections when the
+// library has no symbol table.
+std::vector<Section> DataRanges(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto header = ReadAt<Elf64_Ehdr>(file, 0);
@@ -98,19 +128,39 @@ std::vector<Section> WritableSections(const std::string& path) {
         relroStart = program.p_vaddr;
         relroEnd = program.p_vaddr + program.p_memsz;
     }
-    const auto names = ReadAt<Elf64_Shdr>(file, header.e_shoff + header.e_shstrndx * std::size_t{header.e_shentsize});
+    const auto sectionAt = [&](std::size_t index) {
+        return ReadAt<Elf64_Shdr>(file, header.e_shoff + index * std::size_t{header.e_shentsize});
+    };
+    const auto textAt = [&](const Elf64_Shdr& table, std::size_t offset) {
+        if (table.sh_offset + offset >= file.size()) Fail(path.c_str(), "name out of range");
+        return file.data() + table.sh_offset + offset;
+    };
+    const Elf64_Shdr names = sectionAt(header.e_shstrndx);
     std::vector<Section> sections;
+    std::vector<bool> writable(header.e_shnum, false);
+    std::size_t symbolTable = 0;
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
-        const auto section = ReadAt<Elf64_Shdr>(file, header.e_shoff + i * header.e_shentsize);
-        const bool writable = (section.sh_flags & SHF_ALLOC) != 0 && (section.sh_flags & SHF_WRITE) != 0;
-        if (!writable || section.sh_size == 0) continue;
+        const Elf64_Shdr section = sectionAt(i);
+        if (section.sh_type == SHT_SYMTAB) symbolTable = i;
+        const bool written = (section.sh_flags & SHF_ALLOC) != 0 && (section.sh_flags & SHF_WRITE) != 0;
+        if (!written || section.sh_size == 0) continue;
         if (section.sh_addr >= relroStart && section.sh_addr < relroEnd) continue;
-        if (names.sh_offset + section.sh_name >= file.size()) Fail(path.c_str(), "section name out of range");
-        const char* name = file.data() + names.sh_offset + section.sh_name;
-        if (std::strncmp(name, "__sancov", 8) == 0) continue;
+        if (std::strncmp(textAt(names, section.sh_name), "__sancov", 8) == 0) continue;
+        writable[i] = true;
         sections.push_back({static_cast<std::uintptr_t>(section.sh_addr), static_cast<std::size_t>(section.sh_size)});
     }
-    return sections;
+    if (symbolTable == 0) return sections;
+    const Elf64_Shdr symbols = sectionAt(symbolTable);
+    const Elf64_Shdr symbolNames = sectionAt(symbols.sh_link);
+    std::vector<Section> objects;
+    for (std::size_t offset = 0; offset + sizeof(Elf64_Sym) <= symbols.sh_size; offset += sizeof(Elf64_Sym)) {
+        const auto symbol = ReadAt<Elf64_Sym>(file, symbols.sh_offset + offset);
+        if (ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT || symbol.st_size == 0) continue;
+        if (symbol.st_shndx >= writable.size() || !writable[symbol.st_shndx]) continue;
+        if (std::strncmp(textAt(symbolNames, symbol.st_name), "__", 2) == 0) continue;
+        objects.push_back({static_cast<std::uintptr_t>(symbol.st_value), static_cast<std::size_t>(symbol.st_size)});
+    }
+    return objects;
 }
 
 }  // namespace
@@ -119,12 +169,14 @@ PluginImage::PluginImage(const std::string& path) {
     if (__sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) == 0) {
         Fail("allocator", "cannot install the allocation hooks");
     }
+    loadingPlugin = true;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    loadingPlugin = false;
     if (handle_ == nullptr) Fail(path.c_str(), dlerror());
     link_map* map = nullptr;
     if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) Fail(path.c_str(), dlerror());
-    for (const Section& section : WritableSections(path)) {
-        // The loader's base plus the section's address in the file.
+    for (const Section& section : DataRanges(path)) {
+        // The loader's base plus the range's address in the file.
         Region region{reinterpret_cast<unsigned char*>(map->l_addr + section.address),  // NOLINT(performance-no-int-to-ptr)
                       std::vector<unsigned char>(section.size)};
         CopyUnchecked(region.saved.data(), region.address, section.size);
@@ -143,23 +195,78 @@ void PluginImage::EnterPlugin() { insidePlugin = true; }
 
 void PluginImage::LeavePlugin() { insidePlugin = false; }
 
-bool PluginImage::HeldByPlugin(const void* block) const {
-    return std::any_of(regions_.begin(), regions_.end(), [block](const Region& region) {
-        return ContainsPointer(region.address, region.saved.size(), block);
-    });
+bool PluginImage::InsidePlugin() { return insidePlugin; }
+
+const void* PluginImage::FindReference(const volatile void* block) const {
+    for (const Region& region : regions_) {
+        if (const volatile std::uintptr_t* word = FindWord(region.address, region.saved.size(), block)) {
+            return const_cast<const std::uintptr_t*>(word);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+    }
+    for (std::size_t i = 0; i < pluginBlockCount; ++i) {
+        const PluginBlock& other = pluginBlocks[i];
+        if (other.address == block) continue;
+        if (const volatile std::uintptr_t* word = FindWord(other.address, other.size, block)) {
+            return const_cast<const std::uintptr_t*>(word);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+    }
+    return nullptr;
+}
+
+void PluginImage::CheckBlocksHeld(const char* hook) {
+    for (std::size_t i = 0; i < pluginBlockCount; ++i) {
+        PluginBlock& block = pluginBlocks[i];
+        const auto address = reinterpret_cast<std::uintptr_t>(block.address);
+        if (block.seenAt != nullptr && *block.seenAt == address) continue;
+        block.seenAt = static_cast<const volatile std::uintptr_t*>(FindReference(block.address));
+        if (block.seenAt == nullptr) {
+            // Where it was allocated (and its size), from the sanitizer.
+            __asan_describe_address(const_cast<void*>(block.address));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            Fail(hook, "lost a heap block of " + std::to_string(block.size) +
+                           " bytes: nothing of the plug-in refers to it any more (a leak)");
+        }
+    }
+}
+
+void PluginImage::UnloadAndReload() {
+    EnterPlugin();
+    for (std::size_t i = destructorCount; i > 0; --i) destructors[i - 1].function(destructors[i - 1].argument);
+    LeavePlugin();
+    if (pluginBlockCount != 0) {
+        Fail("unload", std::to_string(pluginBlockCount) + " heap blocks of the plug-in outlive its destructors");
+    }
+    CopyBack();
 }
 
 void PluginImage::Restore() {
     std::vector<void*> held;
+    held.reserve(pluginBlockCount);
     // The allocator hooks see blocks as const volatile; free takes them plain.
     for (std::size_t i = 0; i < pluginBlockCount; ++i) {
-        held.push_back(const_cast<void*>(pluginBlocks[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        held.push_back(const_cast<void*>(pluginBlocks[i].address));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
     }
     pluginBlockCount = 0;
-    for (void* block : held) {
-        if (HeldByPlugin(block)) std::free(block);
-    }
+    for (void* block : held) std::free(block);
+    CopyBack();
+}
+
+void PluginImage::CopyBack() {
     for (Region& region : regions_) CopyUnchecked(region.address, region.saved.data(), region.saved.size());
 }
 
 }  // namespace thermix::fuzz
+
+// The fuzz process's __cxa_atexit: registrations made while the plug-in
+// loads are its static objects' destructors, which UnloadAndReload runs;
+// the C library never sees them (the library is never really unloaded).
+// Every other registration goes on to the C library's.
+extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dso) {  // NOLINT(bugprone-reserved-identifier)
+    using namespace thermix::fuzz;
+    if (loadingPlugin) {
+        if (destructorCount == kMostDestructors) Fail("__cxa_atexit", "too many destructors in the plug-in");
+        destructors[destructorCount++] = {function, argument};
+        return 0;
+    }
+    static const auto next = reinterpret_cast<AtExitFunction>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+    return next(function, argument, dso);
+}

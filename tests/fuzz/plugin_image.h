@@ -1,15 +1,21 @@
 // The plug-in, loaded once into the fuzz process, and put back into the
-// state that loading left it in before every input.
+// state that loading left it in before every input (and whenever an input
+// unloads and reloads it).
 //
 // libFuzzer keeps the instrumented library mapped for the whole run (its
-// coverage counters live in it), so the library cannot be unloaded and
-// loaded again between inputs. Instead the writable data of the library's
-// own sections (.data, .bss and the like, found in its ELF section headers)
-// is saved right after loading and copied back after every input, and every
-// heap block the plug-in allocated during the input and still holds (its
-// address is in that data) is freed. Each input therefore runs against a
-// freshly loaded plug-in, and a crashing input reproduces on its own. A block
-// the plug-in has lost is left alone, so that the leak check sees it.
+// coverage counters live in it), so the library cannot really be unloaded
+// and loaded again. Instead:
+//   - the library's own variables (the data objects of its ELF symbol table
+//     in .data, .bss and the like) are saved right after loading and copied
+//     back after every input: each input runs against a freshly
+//     loaded plug-in, and a crashing input reproduces on its own;
+//   - the destructors the library registers while it loads (its static
+//     objects') are kept here rather than given to the C library, so that
+//     an unload in the middle of an input runs them as dlclose would;
+//   - every heap block allocated while plug-in code runs (not inside a host
+//     service) is watched: after every hook each one must still be referred
+//     to by the library's data or by another of its blocks, else it was lost
+//     in that hook and the run fails there; after an unload none may be left.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +36,20 @@ public:
     void* Entry(const char* name) const;
 
     // Brackets every call into the plug-in: heap blocks allocated inside are
-    // the plug-in's until freed.
+    // the plug-in's until freed. A host service the plug-in calls leaves the
+    // bracket for its own duration (HostCall).
     static void EnterPlugin();
     static void LeavePlugin();
+    static bool InsidePlugin();
+
+    // Fails, naming `hook`, when a block of the plug-in is no longer
+    // referred to by anything of the plug-in.
+    void CheckBlocksHeld(const char* hook);
+
+    // Runs the library's destructors, as its unload would, and fails when a
+    // block of the plug-in outlives them; then puts the data back as loading
+    // left it, as a fresh load would.
+    void UnloadAndReload();
 
     // Frees the blocks the plug-in holds and copies the saved data back.
     void Restore();
@@ -43,10 +60,26 @@ private:
         std::vector<unsigned char> saved;
     };
 
-    bool HeldByPlugin(const void* block) const;
+    const void* FindReference(const volatile void* block) const;
+    void CopyBack();
 
     void* handle_;
     std::vector<Region> regions_;
+};
+
+// Leaves the plug-in's bracket for the life of the object (a host service's
+// duration), then enters it again if it was inside.
+class HostCall {
+public:
+    HostCall() : wasInside_(PluginImage::InsidePlugin()) { PluginImage::LeavePlugin(); }
+    ~HostCall() {
+        if (wasInside_) PluginImage::EnterPlugin();
+    }
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+
+private:
+    bool wasInside_;
 };
 
 }  // namespace thermix::fuzz

@@ -38,15 +38,20 @@ ScriptWriter& Key(ScriptWriter& script, std::int32_t modifier) {
 }
 
 // Menus and keys set up, the user airborne in the tow aircraft 1200 above
-// the ground and away from the field, the clock advancing a second per query, and three gliders
-// chosen in the options window and spawned by the next frame.
-ScriptWriter ThreeGlidersSpawned() {
-    ScriptWriter script;
+// the ground and away from the field, the clock advancing a second per query.
+ScriptWriter& UserAirborne(ScriptWriter& script) {
     script.StepCode(Step::kCreateMenus).StepCode(Step::kRegisterKeys);
     script.AnswerCode(Answer::kUserPosition).Byte(0).Double(3000.0).Double(500.0).Double(1200.0);
     script.AnswerCode(Answer::kUserAttitude).Byte(0).Double(0.0).Double(0.5).Double(0.0);
     script.AnswerCode(Answer::kUserStatus).Byte(0).Int(0);
-    script.AnswerCode(Answer::kTimeOfDay).Int(12).Int(0).Int(0).Int(1);
+    return script.AnswerCode(Answer::kTimeOfDay).Int(12).Int(0).Int(0).Int(1);
+}
+
+// The user airborne and three gliders chosen in the options window and
+// spawned by the next frame.
+ScriptWriter ThreeGlidersSpawned() {
+    ScriptWriter script;
+    UserAirborne(script);
     Event(script, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
     script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(TextChoice::kThreeGliders));
     Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
@@ -136,6 +141,76 @@ ScriptWriter PluginObjects() {
     return script.StepCode(Step::kReinit).Int(3).Int(4);
 }
 
+// A host out of memory: no plug-in object for the menu's window or the
+// object hooks, no host block, no roster; then a roster but no pilots, so
+// the released glider is left as it is.
+ScriptWriter AllocationFailures() {
+    ScriptWriter script;
+    UserAirborne(script);
+    script.AnswerCode(Answer::kAllocationFailures).Byte(0b1101);
+    Event(script, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
+    script.StepCode(Step::kCreateObject).TagValue(tags::kWindowCategory).TagValue(tags::kGliderWindow);
+    script.StepCode(Step::kCreateObject).TagValue(tags::kSubsystem).TagValue(tags::kSubsystemType);
+    script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(TextChoice::kThreeGliders));
+    Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
+    Frames(script, 1);
+    script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(TextChoice::kNoGliders));
+    Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
+    Frames(script, 1);
+    script.AnswerCode(Answer::kAllocationFailures).Byte(0b0010);
+    script.StepCode(Step::kCreateObject).TagValue(tags::kSubsystem).TagValue(tags::kSubsystemType);
+    Event(script, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
+    script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(TextChoice::kThreeGliders));
+    Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
+    Frames(script, 1);
+    Key(script, kAttachModifier);
+    Frames(script, 5);
+    Key(script, kDetachModifier);
+    return Frames(script, 10);
+}
+
+// Both kinds of plug-in object destroyed twice before the host frees them.
+ScriptWriter ObjectsDestroyedTwice() {
+    ScriptWriter script;
+    script.StepCode(Step::kCreateObject).TagValue(tags::kSubsystem).TagValue(tags::kSubsystemType);
+    script.StepCode(Step::kCreateObject).TagValue(tags::kWindowCategory).TagValue(tags::kGliderWindow);
+    script.StepCode(Step::kDestroyObjectTwice).Byte(0).StepCode(Step::kDestroyObjectTwice).Byte(0);
+    return script;
+}
+
+// An airport whose runway list cycles, then one of 5000 records.
+ScriptWriter EndlessRunways() {
+    ScriptWriter script;
+    script.AnswerCode(Answer::kAirport).Byte(1).Int(0).Byte(2);
+    for (std::int32_t kind : {1, 2}) {
+        script.Int(kind).Float(90.0f).Double(10.0).Double(20.0).Double(5.0);
+        script.Float(270.0f).Double(-10.0).Double(-20.0).Double(5.0);
+    }
+    script.AnswerCode(Answer::kRunwayLoop).Byte(1);
+    for (const TextChoice count : {TextChoice::kOneGlider, TextChoice::kNoGliders, TextChoice::kTwoGliders}) {
+        if (count == TextChoice::kTwoGliders) script.AnswerCode(Answer::kRunwayLoop).Byte(2);
+        Event(script, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
+        script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(count));
+        Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
+        Frames(script, 1);
+    }
+    return script;
+}
+
+// A glider on the tow when the library unloads; after the fresh load three
+// gliders again.
+ScriptWriter UnloadAndReload() {
+    ScriptWriter script = GliderTowed();
+    script.StepCode(Step::kReload);
+    script.StepCode(Step::kCreateMenus).StepCode(Step::kRegisterKeys);
+    Event(script, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
+    script.AnswerCode(Answer::kPopupSelection).Byte(static_cast<std::uint8_t>(TextChoice::kThreeGliders));
+    Event(script, tags::kGliderWindow, tags::kOkButton, MakeTag("clik"), 0);
+    Frames(script, 1);
+    Key(script, kAttachModifier);
+    return Frames(script, 3);
+}
+
 bool Write(const std::string& folder, const char* name, const ScriptWriter& script) {
     std::ofstream out(folder + "/seed-" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(script.Bytes().data()), static_cast<std::streamsize>(script.Bytes().size()));
@@ -157,7 +232,11 @@ int main(int argc, char** argv) {
                          Write(folder, "gliders-flying", GlidersFlying()) &&
                          Write(folder, "gliders-landed", GlidersLanded()) &&
                          Write(folder, "odd-frame-steps", OddFrameSteps()) && Write(folder, "odd-host", OddHost()) &&
-                         Write(folder, "plugin-objects", PluginObjects());
+                         Write(folder, "plugin-objects", PluginObjects()) &&
+                         Write(folder, "allocation-failures", AllocationFailures()) &&
+                         Write(folder, "objects-destroyed-twice", ObjectsDestroyedTwice()) &&
+                         Write(folder, "endless-runways", EndlessRunways()) &&
+                         Write(folder, "unload-and-reload", UnloadAndReload());
     if (!written) {
         std::fprintf(stderr, "%s: cannot write the seeds\n", folder.c_str());
         return 1;

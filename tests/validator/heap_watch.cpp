@@ -6,7 +6,9 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocation hooks (GCC installs no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(  // NOLINT(bugprone-reserved-identifier)
+    void (*onAllocate)(const volatile void*, std::size_t), void (*onFree)(const volatile void*));
 #endif
 
 namespace thermix::validator {

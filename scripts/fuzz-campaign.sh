@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# fuzz-campaign.sh WORKERS MINUTES: a long fuzz run of the hook fuzzer of the
+# fuzz build. WORKERS libFuzzer processes (-fork; each restarted when it
+# stops) share one working corpus, started from a copy of the committed
+# corpus, for MINUTES minutes. Prints the coverage (edges and features) at
+# the start and the end, the total executions and executions per second, and
+# every finding with the command that reproduces it; exits 1 when there was
+# a finding. The working corpus and the findings stay in
+# build/fuzz/campaign/ (the committed corpus is never changed).
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+usage() { echo "usage: scripts/fuzz-campaign.sh WORKERS MINUTES (WORKERS 1 to 64, MINUTES 1 to 1440)" >&2; exit 2; }
+[[ $# -eq 2 ]] || usage
+workers=$1
+minutes=$2
+[[ $workers =~ ^[0-9]+$ && $workers -ge 1 && $workers -le 64 ]] || usage
+[[ $minutes =~ ^[0-9]+$ && $minutes -ge 1 && $minutes -le 1440 ]] || usage
+
+fuzzer=build/fuzz/tests/fuzz/thermix_hook_fuzzer
+[[ -x $fuzzer ]] || { echo "fuzz-campaign: $fuzzer is not built (cmake --build --preset fuzz)" >&2; exit 1; }
+
+# Longer than any seed: a session of many frames needs room.
+max_len=16384
+campaign=build/fuzz/campaign
+corpus=$campaign/corpus
+findings=$campaign/findings
+log=$campaign/fuzz.log
+rm -rf "$campaign"
+mkdir -p "$corpus" "$findings"
+cp tests/fuzz/corpus/* "$corpus/"
+
+# The coverage of a corpus: one pass over it, nothing mutated.
+coverage() {
+    "$fuzzer" -runs=0 -max_len=$max_len "$1" 2>&1 | sed -n 's/.*INITED cov: \([0-9]*\) ft: \([0-9]*\).*/edges \1, features \2/p' | tail -1
+}
+
+echo "fuzz-campaign: $workers workers for $minutes min, inputs up to $max_len bytes"
+echo "start: $(coverage "$corpus") over $(ls "$corpus" | wc -l) inputs"
+
+started=$SECONDS
+set +e
+"$fuzzer" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time=$((minutes * 60)) -max_len=$max_len -timeout=10 \
+    -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1
+set -e
+elapsed=$((SECONDS - started))
+
+# The fork mode's last progress line carries the total of all workers:
+#   #N: cov: E ft: F corp: C exec/s: R oom/timeout/crash: ...
+last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+executions=$(sed -n 's/^#\([0-9]*\):.*/\1/p' <<< "$last")
+executions=${executions:-0}
+echo "end:   $(coverage "$corpus") over $(ls "$corpus" | wc -l) inputs"
+echo "executions: $executions in ${elapsed} s, $((executions / (elapsed > 0 ? elapsed : 1))) per second"
+
+status=0
+for finding in "$findings"/*; do
+    [[ -e $finding ]] || continue
+    status=1
+    echo "FINDING: $finding"
+    echo "  reproduce: $fuzzer $finding"
+    "$fuzzer" "$finding" 2>&1 | grep -E 'thermix fuzz|ERROR|SUMMARY' | head -5 | sed 's/^/  /'
+done
+[[ $status -eq 0 ]] && echo "no finding"
+exit $status
