@@ -44,7 +44,7 @@ void ResolveEntry(const char* name, Entry& entry) {
 
 // The checks that hold between calls: the host's, and that the plug-in
 // still refers to every heap block it holds.
-void CheckAfterHook(FuzzHost& host, const char* name) {
+void CheckAfterHook(const FuzzHost& host, const char* name) {
     host.CheckAfterHook(name);
     image->CheckBlocksHeld(name);
 }

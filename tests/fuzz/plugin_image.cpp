@@ -197,20 +197,19 @@ void PluginImage::LeavePlugin() { insidePlugin = false; }
 
 bool PluginImage::InsidePlugin() { return insidePlugin; }
 
-const void* PluginImage::FindReference(const volatile void* block) const {
-    for (const Region& region : regions_) {
-        if (const volatile std::uintptr_t* word = FindWord(region.address, region.saved.size(), block)) {
-            return const_cast<const std::uintptr_t*>(word);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-    }
-    for (std::size_t i = 0; i < pluginBlockCount; ++i) {
-        const PluginBlock& other = pluginBlocks[i];
-        if (other.address == block) continue;
-        if (const volatile std::uintptr_t* word = FindWord(other.address, other.size, block)) {
-            return const_cast<const std::uintptr_t*>(word);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        }
-    }
-    return nullptr;
+const volatile std::uintptr_t* PluginImage::FindReference(const volatile void* block) const {
+    const volatile std::uintptr_t* word = nullptr;
+    const auto holds = [&word, block](const volatile void* data, std::size_t size) {
+        word = FindWord(data, size, block);
+        return word != nullptr;
+    };
+    const bool inData = std::any_of(regions_.begin(), regions_.end(),
+                                    [&holds](const Region& region) { return holds(region.address, region.saved.size()); });
+    if (inData) return word;
+    const bool inBlock = std::any_of(pluginBlocks, pluginBlocks + pluginBlockCount, [&holds, block](const PluginBlock& other) {
+        return other.address != block && holds(other.address, other.size);
+    });
+    return inBlock ? word : nullptr;
 }
 
 void PluginImage::CheckBlocksHeld(const char* hook) {
@@ -218,7 +217,7 @@ void PluginImage::CheckBlocksHeld(const char* hook) {
         PluginBlock& block = pluginBlocks[i];
         const auto address = reinterpret_cast<std::uintptr_t>(block.address);
         if (block.seenAt != nullptr && *block.seenAt == address) continue;
-        block.seenAt = static_cast<const volatile std::uintptr_t*>(FindReference(block.address));
+        block.seenAt = FindReference(block.address);
         if (block.seenAt == nullptr) {
             // Where it was allocated (and its size), from the sanitizer.
             __asan_describe_address(const_cast<void*>(block.address));  // NOLINT(cppcoreguidelines-pro-type-const-cast)

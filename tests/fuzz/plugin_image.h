@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ private:
         std::vector<unsigned char> saved;
     };
 
-    const void* FindReference(const volatile void* block) const;
+    // Where the plug-in's data or another of its blocks refers to `block`;
+    // null when nothing does.
+    const volatile std::uintptr_t* FindReference(const volatile void* block) const;
     void CopyBack();
 
     void* handle_;
