@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # fuzz-campaign.sh WORKERS MINUTES: a long fuzz run of the hook fuzzer of the
-# fuzz build. WORKERS libFuzzer processes (-fork; each restarted when it
-# stops) share one working corpus, started from a copy of the committed
-# corpus, for MINUTES minutes. Prints the coverage (edges and features) at
+# fuzz build. WORKERS libFuzzer processes (-jobs, -workers: each fuzzes on
+# its own and picks up what the others add) share one working corpus,
+# started from a copy of the committed corpus, for MINUTES minutes. Prints the coverage (edges and features) at
 # the start and the end, the total executions and executions per second, and
 # every finding with the command that reproduces it; exits 1 when there was
-# a finding. The working corpus and the findings stay in
+# a finding. The working corpus, the findings and the workers' logs stay in
 # build/fuzz/campaign/ (the committed corpus is never changed).
 set -euo pipefail
 
@@ -26,7 +26,6 @@ max_len=16384
 campaign=build/fuzz/campaign
 corpus=$campaign/corpus
 findings=$campaign/findings
-log=$campaign/fuzz.log
 rm -rf "$campaign"
 mkdir -p "$corpus" "$findings"
 cp tests/fuzz/corpus/* "$corpus/"
@@ -41,17 +40,16 @@ echo "start: $(coverage "$corpus") over $(ls "$corpus" | wc -l) inputs"
 
 started=$SECONDS
 set +e
-"$fuzzer" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time=$((minutes * 60)) -max_len=$max_len -timeout=10 \
-    -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1
+# A worker writes its log to fuzz-N.log in the current folder.
+(cd "$campaign" && "../../../$fuzzer" -jobs="$workers" -workers="$workers" \
+    -max_total_time=$((minutes * 60)) -max_len=$max_len -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=findings/ corpus > /dev/null 2>&1)
 set -e
 elapsed=$((SECONDS - started))
 
-# The fork mode's last progress line carries the total of all workers:
-#   #N: cov: E ft: F corp: C exec/s: R oom/timeout/crash: ...
-last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
-executions=$(sed -n 's/^#\([0-9]*\):.*/\1/p' <<< "$last")
-executions=${executions:-0}
+# Each worker's final statistics: stat::number_of_executed_units: N
+executions=$(cat "$campaign"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *\([0-9]*\)/\1/p' |
+    awk '{ total += $1 } END { print total + 0 }')
 echo "end:   $(coverage "$corpus") over $(ls "$corpus" | wc -l) inputs"
 echo "executions: $executions in ${elapsed} s, $((executions / (elapsed > 0 ? elapsed : 1))) per second"
 
