@@ -180,7 +180,7 @@ private:
     // DLLKill, the unload (the library's destructors) and a fresh load with
     // the same numbers.
     void Reload() {
-        IntoPlugin(host_, "DLLKill", [] { entries.kill(); });
+        IntoPlugin(host_, "DLLKill", [] { entries.DLLKill(); });
         image->UnloadAndReload();
         host_.ForgetUnloadedPlugin();
         Init(referenceNumber_, registrationValue_);
