@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <type_traits>
+
 #include "heap_watch.h"
 
 namespace thermix::validator {
@@ -34,7 +36,18 @@ void Inside(Call call) {
 
 PluginSession::PluginSession(const std::string& path) : path_(path) {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) error_ = dlerror();
+    if (handle_ == nullptr) {
+        error_ = dlerror();
+        return;
+    }
+    ForEachExport(exports_, [this](const char* name, auto& entry) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle_, name));
+        if (entry == nullptr) error_ = std::string(name) + " is not exported";
+    });
+    if (!error_.empty()) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
 }
 
 PluginSession::~PluginSession() {
@@ -42,20 +55,12 @@ PluginSession::~PluginSession() {
     ServiceTable<ValidatorHost>::Unbind();
 }
 
-void* PluginSession::Entry(const char* name) {
-    void* entry = dlsym(handle_, name);
-    if (entry == nullptr) error_ = std::string(name) + " is not exported";
-    return entry;
-}
-
 void PluginSession::Start(ValidatorHost& host) {
     host_ = &host;
     ServiceTable<ValidatorHost>::Bind(host);
-    auto initPrivate = reinterpret_cast<InitPrivateEntry>(Entry(exports::kInitPrivate));
-    auto init = reinterpret_cast<InitEntry>(Entry(exports::kInit));
     Inside([&] {
-        initPrivate(&ValidatorHost::Table(), kReferenceNumber);
-        init(&hooks_, &info_, kRegistrationValue);
+        exports_.DLLInitPrivate(&ValidatorHost::Table(), kReferenceNumber);
+        exports_.DLLInit(&hooks_, &info_, kRegistrationValue);
         hooks_.onCreateMenus();
         hooks_.onRegisterKeys();
     });
@@ -87,8 +92,7 @@ void PluginSession::LaunchNextGlider() {
 }
 
 bool PluginSession::KillAndUnload() {
-    auto kill = reinterpret_cast<KillEntry>(Entry(exports::kKill));
-    Inside([&] { kill(); });
+    Inside([&] { exports_.DLLKill(); });
     dlclose(handle_);
     handle_ = nullptr;
     ServiceTable<ValidatorHost>::Unbind();

@@ -38,10 +38,10 @@ public:
     const PluginHooks& Hooks() const { return hooks_; }
 
 private:
-    void* Entry(const char* name);
 
     std::string path_;
     void* handle_ = nullptr;
+    PluginExports exports_{};
     std::string error_;
     ValidatorHost* host_ = nullptr;
     PluginHooks hooks_{};
