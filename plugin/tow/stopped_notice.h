@@ -93,7 +93,6 @@ char* WriteWholeNumber(char* out, std::uint32_t number) {
     return WriteLongNumber(out, number);
 }
 
-
 // Writes the notice for `speed` (widened to double, as "%.2f" takes it)
 // into `notice`, terminated; the bytes after the terminator are left as
 // they were. Local to each file that includes it, so that the roll-out's
