@@ -56,6 +56,13 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         Fail("it is not a regular file");
     }
+    CreateTemporary();
+    buffer_.reserve(kBufferBytes);
+    stream_.exceptions(std::ios::badbit);
+}
+
+void OutputFile::CreateTemporary() {
+    std::error_code error;
     const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
     if (!std::filesystem::is_directory(folder, error)) Fail(fmt::format("the folder {} does not exist", folder.string()));
     std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
@@ -67,8 +74,14 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
         Discard();
         Fail(Reason(reason));
     }
-    buffer_.reserve(kBufferBytes);
-    stream_.exceptions(std::ios::badbit);
+}
+
+void OutputFile::Restart() {
+    if (descriptor_ < 0) Fail("the file is already committed");
+    Discard();
+    buffer_.clear();
+    failed_ = false;
+    CreateTemporary();
 }
 
 OutputFile::~OutputFile() { Discard(); }

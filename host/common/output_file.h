@@ -37,6 +37,9 @@ public:
 
     // Writes what is buffered, closes and renames the file into place.
     void Commit();
+    // Drops everything written so far (the target stays as it was) and
+    // starts an empty file; throws OutputError as the constructor does.
+    void Restart();
 
     const std::filesystem::path& Target() const { return target_; }
     // A write failed: the file is not committed, and is removed.
@@ -56,6 +59,7 @@ private:
     };
 
     [[noreturn]] void Fail(const std::string& what) const;
+    void CreateTemporary();
     void Drain();
     void WriteAll(std::string_view bytes);
     void Discard();

@@ -35,7 +35,22 @@ LiveSession::LiveSession(ScenarioFlight& flight, LiveSessionOptions options, Fra
     flight_.BetweenFrames([this] { TakeRequests(); });
     flight_.RunSteps(options_.autopilot);
     flight_.EndByScenario(false);
+    // The page can change what a step expects (open the window, pick the
+    // gliders, reset the flight): a step that cannot be carried out then
+    // is logged and the session goes on.
+    flight_.SkipStepsThatFail(true);
+    FlyAsAtTheStart();
+}
+
+void LiveSession::FlyAsAtTheStart() {
+    controls_ = {};
     if (!options_.autopilot) flight_.TheWorld().FlyByHand(controls_);
+}
+
+void LiveSession::Restart() {
+    flight_.Restart();
+    threshold_.reset();
+    FlyAsAtTheStart();
 }
 
 void LiveSession::SendTo(Broadcast broadcast, Reply reply) {
@@ -144,12 +159,8 @@ void LiveSession::Handle(ClientId client, const ClientRequest& request) {
 }
 
 void LiveSession::HandleSim(ClientId, const SimRequest& request) {
-    World& world = flight_.TheWorld();
     switch (request.command) {
-        case SimCommand::kReset:
-            flight_.Events().Event(EventKind::kScenario, "the tow aircraft is back at its start");
-            world.ReturnTowToStart();
-            break;
+        case SimCommand::kReset: Restart(); break;
         case SimCommand::kFleetReset: flight_.Perform(FleetResetAction{}); break;
         case SimCommand::kAutopilot: ToggleAutopilot(); break;
         default: break;

@@ -63,6 +63,11 @@ private:
     void Handle(ClientId client, const ClientRequest& request);
     void HandleSim(ClientId client, const SimRequest& request);
     void ToggleAutopilot();
+    // The scenario's start: the flight restarted, flown as the session
+    // began (by hand with the controls centred and the throttle closed,
+    // or by the scenario's steps).
+    void Restart();
+    void FlyAsAtTheStart();
     void Publish();
     LiveStatus Status();
 

@@ -19,6 +19,15 @@ const char* PlaceText(bool onField) { return onField ? "on the airfield" : "off 
 
 GliderTracker::GliderTracker(World& world, Timeline& timeline) : world_(world), timeline_(timeline) {}
 
+void GliderTracker::Restart() {
+    histories_.clear();
+    watches_.clear();
+    indexById_.clear();
+    live_.clear();
+    seenNow_.clear();
+    pass_ = 0;
+}
+
 std::size_t GliderTracker::IndexOf(const SimObject& object) {
     if (object.id < indexById_.size() && indexById_[object.id] != 0) return indexById_[object.id] - 1;
     GliderHistory history;

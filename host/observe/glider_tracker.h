@@ -42,6 +42,8 @@ public:
 
     // Looks at every object after a frame.
     void Observe();
+    // Forgets every history: the flight starts again.
+    void Restart();
 
     int ReleasedCount() const;
     int StoppedCount() const;

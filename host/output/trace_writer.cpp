@@ -25,6 +25,12 @@ TraceWriter::TraceWriter(OutputFile& file, int everyFrames)
 
 void TraceWriter::Finish() { Flush(); }
 
+void TraceWriter::Restart() {
+    used_ = 0;
+    file_.Restart();
+    file_.Write(kHeader);
+}
+
 void TraceWriter::Flush() {
     file_.Write(std::string_view(buffer_.data(), used_));
     used_ = 0;

@@ -21,6 +21,9 @@ public:
     void Write(World& world);
     // Hands every row still buffered to the file; its owner commits it.
     void Finish();
+    // The flight starts again: the rows so far are dropped, the file holds
+    // the header alone.
+    void Restart();
 
 private:
     void Row(const World& world, const SimObject& object);

@@ -26,6 +26,18 @@ FlightRecorder::FlightRecorder(RecordingSetup setup) : sampleSeconds_(setup.samp
     record_.calendarTime = setup.calendarTime;
 }
 
+void FlightRecorder::Restart() {
+    FlightRecord fresh;
+    fresh.scenarioName = std::move(record_.scenarioName);
+    fresh.startTimeOfDay = record_.startTimeOfDay;
+    fresh.calendarTime = record_.calendarTime;
+    record_ = std::move(fresh);
+    recordings_.clear();
+    noticesSeen_ = 0;
+    noticeOnScreen_ = false;
+    started_ = false;
+}
+
 void FlightRecorder::Start(const World& world) {
     record_.airfield = world.Home();
     record_.hills = world.Ground().Hills();

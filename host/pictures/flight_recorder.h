@@ -27,6 +27,7 @@ public:
     explicit FlightRecorder(RecordingSetup setup);
 
     void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override;
+    void Restart() override;
 
     // The record of the run so far, its tracks thinned for pictures.
     FlightRecord Finish() const;

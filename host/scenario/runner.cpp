@@ -111,12 +111,15 @@ struct ScenarioFlight::Parts {
           airfieldDatabase(options.dataDirectory / kAirfieldDatabase),
           driver(
               scenario.steps, [this](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
-              [this](const Step& step) { performer.Perform(step); }) {
+              [this](const Step& step) { PerformStep(step); }) {
         if (options.trace != nullptr) trace.emplace(*options.trace, options.traceEveryFrames);
     }
 
     // One frame; false once the run has ended.
     bool Frame();
+    void PerformStep(const Step& step);
+    void ListenToAutopilot();
+    void Restart();
     void End(const std::string& reason) { ended = true, endReason = reason; }
 
     const Scenario& scenario;
@@ -136,11 +139,45 @@ struct ScenarioFlight::Parts {
     StepDriver driver;
     std::function<void()> betweenFrames;
     bool runSteps = true;
+    bool skipStepsThatFail = false;
     bool endByScenario = true;
     bool ended = false;
     std::string endReason;
     std::string error;
 };
+
+void ScenarioFlight::Parts::PerformStep(const Step& step) {
+    if (!skipStepsThatFail) {
+        performer.Perform(step);
+        return;
+    }
+    try {
+        performer.Perform(step);
+    } catch (const StepError& stepError) {
+        timeline.Event(EventKind::kScenario, fmt::format("step skipped: {}", stepError.what()));
+    }
+}
+
+void ScenarioFlight::Parts::ListenToAutopilot() {
+    world.Pilot().OnLegStart([this](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
+}
+
+void ScenarioFlight::Parts::Restart() {
+    timeline.Event(EventKind::kScenario, "reset to the scenario's start");
+    // The plug-in removes its objects through the host's services while
+    // they still exist.
+    session.FleetReset();
+    session.ResetMessages();
+    world.Restart();
+    ListenToAutopilot();
+    services.RestartBrakeMessages();
+    ui.notices.Clear();
+    tracker.Restart();
+    driver.Restart();
+    if (trace) trace->Restart();
+    if (observer != nullptr) observer->Restart();
+    timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
+}
 
 bool ScenarioFlight::Parts::Frame() {
     if (ended) return false;
@@ -197,8 +234,7 @@ ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& optio
                                                            p.airfieldDatabase.string(), kDefaultAirfieldIdent));
     }
     p.timeline.Event(EventKind::kPlugin, "loaded " + p.library->Path().string());
-    Timeline& timeline = p.timeline;
-    p.world.Pilot().OnLegStart([&timeline](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
+    p.ListenToAutopilot();
     p.session.Start();
 }
 
@@ -207,6 +243,15 @@ ScenarioFlight::~ScenarioFlight() = default;
 void ScenarioFlight::BetweenFrames(std::function<void()> handler) { parts_->betweenFrames = std::move(handler); }
 void ScenarioFlight::RunSteps(bool run) { parts_->runSteps = run; }
 void ScenarioFlight::EndByScenario(bool end) { parts_->endByScenario = end; }
+void ScenarioFlight::SkipStepsThatFail(bool skip) { parts_->skipStepsThatFail = skip; }
+void ScenarioFlight::Restart() {
+    try {
+        parts_->Restart();
+    } catch (const OutputError& outputError) {
+        parts_->error = outputError.what();
+        parts_->End("error");
+    }
+}
 bool ScenarioFlight::Frame() { return parts_->Frame(); }
 void ScenarioFlight::Perform(const Action& action) {
     Step step;

@@ -24,6 +24,9 @@ class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
     virtual void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) = 0;
+    // The flight starts again from the scenario's start: what was seen so
+    // far is forgotten.
+    virtual void Restart() = 0;
 };
 
 // Hands every frame to several observers in turn (none owned).
@@ -33,6 +36,9 @@ public:
     bool Empty() const { return observers_.empty(); }
     void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override {
         for (FrameObserver* observer : observers_) observer->AfterFrame(world, tracker, ui);
+    }
+    void Restart() override {
+        for (FrameObserver* observer : observers_) observer->Restart();
     }
 
 private:
@@ -94,9 +100,22 @@ public:
     // limit (it does unless switched off).
     void EndByScenario(bool end);
 
+    // Whether a scenario step that cannot be carried out is logged and
+    // skipped (the run goes on) instead of ending the run with an error.
+    void SkipStepsThatFail(bool skip);
+
     // Carries out an action as a scenario step would (between frames);
     // throws StepError when it cannot be done.
     void Perform(const Action& action);
+
+    // Between frames: the flight starts again from the scenario's start
+    // with the plug-in still loaded. The plug-in gets the hooks of a reset
+    // flight (the fleet reset, which removes its objects, and the message
+    // reset); the world, the notices, the brake message count, the glider
+    // histories, the trace and the observers start afresh, and the steps
+    // from the first. What the user told the plug-in (the glider count, a
+    // held tow command) and the key bindings stay as they are.
+    void Restart();
 
     // One frame; false once the run has ended (by the scenario or an error).
     bool Frame();

@@ -12,6 +12,12 @@ bool StepDriver::Due(const Step& step, double now) {
     return conditionMetAt_ && now >= *conditionMetAt_ + step.after;
 }
 
+void StepDriver::Restart() {
+    next_ = 0;
+    previousRanAt_ = 0.0;
+    conditionMetAt_.reset();
+}
+
 void StepDriver::RunDue(double now) {
     while (next_ < steps_.size() && Due(steps_[next_], now)) {
         const Step& step = steps_[next_];

@@ -26,6 +26,8 @@ public:
 
     // Runs every step that is due at `now` (seconds since the start).
     void RunDue(double now);
+    // From the first step again, as at the start.
+    void Restart();
     bool Finished() const { return next_ >= steps_.size(); }
     // The step that runs next, or null when all have run.
     const Step* Next() const { return Finished() ? nullptr : &steps_[next_]; }

@@ -48,6 +48,11 @@ public:
     void ReleasePluginObject(PluginObject* object);
     const std::vector<RegisteredType>& RegisteredTypes() const { return types_; }
     std::size_t BrakeMessageCount() const { return brakeMessages_; }
+    // The flight starts again: no brake message yet.
+    void RestartBrakeMessages() {
+        brakeMessages_ = 0;
+        lastBrake_ = kNoBrakeYet;
+    }
     std::size_t LiveHostBlocks() const { return blocks_.size(); }
 
 private:
@@ -68,8 +73,9 @@ private:
     std::vector<std::unique_ptr<PluginObject>> pluginObjects_;
     std::set<void*> blocks_;  // from AllocHostBlock, not yet freed
     std::vector<RegisteredType> types_;
+    static constexpr double kNoBrakeYet = -1.0;
     std::size_t brakeMessages_ = 0;
-    double lastBrake_ = -1.0;
+    double lastBrake_ = kNoBrakeYet;
 };
 
 }  // namespace simhost

@@ -22,6 +22,7 @@ struct ClosestApproach {
 class SeparationWatch : public FrameObserver {
 public:
     void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override;
+    void Restart() override { watches_.clear(); }
 
     // By the glider's object id; nothing for a glider that never flew free.
     ClosestApproach Of(std::uint32_t objectId) const;

@@ -12,6 +12,8 @@ public:
     // The notice on screen at `now`, empty when it has expired.
     std::string_view Current(double now) const;
     std::size_t Count() const { return count_; }
+    // Nothing shown, none counted, as at the start.
+    void Clear() { *this = NoticeArea{}; }
 
 private:
     std::string text_;

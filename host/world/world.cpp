@@ -32,6 +32,10 @@ World::World(WorldSetup setup)
       wind_(setup_.wind, setup_.gustSeed),
       clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
       data_(setup_.pluginFiles, setup_.withheldFiles) {
+    PlaceUserAtStart();
+}
+
+void World::PlaceUserAtStart() {
     SimObject& user = objects_.UserAircraft();
     user.typeName = setup_.user.typeName;
     user.sizeFactor = setup_.user.sizeFactor;
@@ -44,16 +48,25 @@ World::World(WorldSetup setup)
     autopilot_ = std::make_unique<Autopilot>(*tow_, *home_);
 }
 
+void World::Restart() {
+    clock_ = SimClock(setup_.startTimeOfDay, setup_.framesPerSecond);
+    wind_ = Wind(setup_.wind, setup_.gustSeed);
+    SimObject& user = objects_.UserAircraft();
+    SimObject fresh;
+    fresh.id = user.id;
+    fresh.kind = user.kind;
+    fresh.name = user.name;
+    fresh.nameChanges = user.nameChanges;
+    fresh.label = user.label;
+    user = std::move(fresh);
+    PlaceUserAtStart();
+    handControls_.reset();
+}
+
 World::Pose World::StartPose() const {
     const RunwayEnd& start = StartEnd(*home_, setup_.user.startRunwayEnd);
     const double heading = DegreesToRadians(start.headingDegrees);
     return {OffsetFeet(start.threshold, heading, setup_.user.startAlongFeet), heading};
-}
-
-void World::ReturnTowToStart() {
-    const Pose start = StartPose();
-    tow_->PlaceAtRest(start.position, start.heading);
-    autopilot_->Fly({});
 }
 
 thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {

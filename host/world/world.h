@@ -77,8 +77,12 @@ public:
     void FlyByAutopilot() { handControls_.reset(); }
     bool HandFlying() const { return handControls_.has_value(); }
     const FlightModel& HandFlight() const { return flightModel_; }
-    // The tow aircraft back where the run started it, at rest.
-    void ReturnTowToStart();
+    // The world as the run started it: the clock at its first frame, the
+    // gusts drawn afresh from the same seed, the tow aircraft at rest at its
+    // start with a new autopilot (idle, no listener) and no brake, flown by
+    // the autopilot. Model objects are the plug-in's and stay; object ids
+    // are never reused, so a reference from before names no new object.
+    void Restart();
 
     // One frame: the autopilot (or the hand) flies the tow aircraft, every
     // active model object moves along its attitude and with the wind
@@ -92,6 +96,9 @@ private:
         double heading;
     };
     Pose StartPose() const;
+    // The user's aircraft as the run starts it, and its tow aircraft and
+    // autopilot.
+    void PlaceUserAtStart();
 
     WorldSetup setup_;
     const Airfield* home_;

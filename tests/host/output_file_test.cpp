@@ -71,6 +71,23 @@ TEST_F(OutputFileTest, AFileNeverCommittedLeavesNothingBehind) {
     EXPECT_EQ(Names(), std::vector<std::string>{"out.csv"});
 }
 
+TEST_F(OutputFileTest, ARestartDropsWhatWasWrittenAndLeavesOneFileBeside) {
+    const std::filesystem::path target = In("out.csv");
+    Put(target, "old");
+    const std::string big(200000, 'x');  // written through, past the buffer
+    OutputFile file(target);
+    file.Write(big);
+    file.Write("buffered");
+    file.Restart();
+    EXPECT_EQ(Names().size(), 2u) << "the earlier file beside the target is gone";
+    EXPECT_EQ(Read(target), "old");
+    file.Write("new");
+    file.Commit();
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.csv"});
+    EXPECT_THROW(file.Restart(), OutputError) << "a committed file is not started again";
+}
+
 TEST_F(OutputFileTest, ACommittedFileHasTheModeOfANewFile) {
     const mode_t mask = ::umask(022);
     {

@@ -1,15 +1,17 @@
 // Flies simhost --live from Debian's chromium (found on the PATH;
 // playwright-core downloads no browser), as a user would: the page loads
 // cleanly, the host's menu opens the plug-in's options window, three
-// gliders appear in the 3D view, the keyboard takes the tow aircraft off
-// with a glider on the rope, the release lets the glider fly on, and the
-// page's Stop ends the run with the batch outputs written. Screenshots of
-// each moment are kept.
+// gliders appear in the 3D view, the attach command is bound to another
+// key from the page, the keyboard takes the tow aircraft off with a glider
+// on the rope, the release lets the glider fly on, a gamepad (the Gamepad
+// API, stood in for by the page's own object) flies, Fleet reset parks the
+// gliders anew, Reset starts the flight again, and the page's Stop ends the
+// run with the batch outputs written. Screenshots of each moment are kept.
 //
 //   node live_browser_test.mjs SIMHOST OUTPUT_DIR
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { chromiumOnPath } from "./chromium_on_path.mjs";
@@ -73,6 +75,19 @@ try {
   page.on("pageerror", (error) => consoleErrors.push(error.message));
   page.on("request", (request) => { if (!request.url().startsWith(address.replace(/\/$/, ""))) outsideRequests.push(request.url()); });
   const shot = (name) => page.screenshot({ path: join(outputDir, `live-${name}.png`) });
+  // A gamepad the test moves: the Gamepad API answers with it.
+  await page.addInitScript(() => {
+    const pad = {
+      id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(Navigator.prototype, "getGamepads", { value: () => [pad, null, null, null], configurable: true });
+  });
+  const movePad = (axes, buttons) => page.evaluate(([a, b]) => {
+    window.testPad.axes = a;
+    window.testPad.buttons.forEach((button, i) => { button.value = b[i] || 0; button.pressed = button.value > 0.5; });
+  }, [axes, buttons]);
 
   await page.goto(address);
   await check("the page connects and shows the world", async () => {
@@ -123,9 +138,25 @@ try {
     await waitFor(page, (f) => !window.live.state.paused && window.live.state.frame > f, frame);
   });
 
-  await check("G hooks the first glider on: the notice shows and the rope is drawn", async () => {
-    await page.selectOption("#speed", "4");
+  let start = null;
+  await check("\"Glider Attached\" bound to K from the page: G no longer attaches", async () => {
+    start = await state(page);
+    await page.click("#keys tr:has-text('Glider Attached') button:text('Rebind')");
+    await waitFor(page, () => document.querySelector("#keys").textContent.includes("press a key"));
+    await page.keyboard.press("k");
+    await waitFor(page, () => window.live.state.ui.keys.find((k) => k.label === "Glider Attached").key === "K");
+    assert.equal((await state(page)).ui.keys.find((k) => k.label === "Glider Detached").key, "Shift+G");
+    await page.locator("#view canvas").click();
     await page.keyboard.press("g");
+    const frame = (await state(page)).frame;
+    await waitFor(page, (f) => window.live.state.frame > f + 30, frame);
+    assert.equal((await state(page)).gliders[0].state, "parked");
+    assert.equal(await page.textContent("#notice-area"), "");
+  });
+
+  await check("K hooks the first glider on: the notice shows and the rope is drawn", async () => {
+    await page.selectOption("#speed", "4");
+    await page.keyboard.press("k");
     await waitFor(page, () => document.getElementById("notice-area").textContent === "GLIDER #0 ATTACHED");
     await waitFor(page, () => window.live.scene().ropeVisible());
     assert.equal((await state(page)).gliders[0].state, "on tow");
@@ -158,6 +189,52 @@ try {
     await shot("4-released");
   });
 
+  await check("the gamepad's stick and triggers fly the tow aircraft and show on the page", async () => {
+    assert.match(await page.textContent("#gamepad"), /^Gamepad: stick 0\.00 0\.00, triggers 0\.00 0\.00, brakes off$/);
+    // Stick back, left trigger: the nose comes up, the throttle closes.
+    await movePad([0, 0.8, 0, 0], { 6: 1 });
+    await waitFor(page, () => document.getElementById("gamepad").textContent.includes("stick 0.00 0.80, triggers 1.00 0.00"));
+    await waitFor(page, () => window.live.state.tow.pitch < -3 && window.live.state.tow.throttle < 0.8);
+    await shot("5-gamepad");
+    // Stick forward of the centre, right trigger: the nose goes down, the throttle opens again.
+    await movePad([0, -0.5, 0, 0], { 7: 1 });
+    await waitFor(page, () => window.live.state.tow.pitch > 0 && window.live.state.tow.throttle === 1);
+    await movePad([0, 0, 0, 0], {});
+  });
+
+  await check("Fleet reset: the plug-in parks new gliders while the flight goes on", async () => {
+    const before = await state(page);
+    await page.click("#fleet-reset");
+    await waitFor(page, (ids) => window.live.state.gliders.length === 3 &&
+      window.live.state.gliders.every((g) => !ids.includes(g.id) && g.state === "parked"), before.gliders.map((g) => g.id));
+    const after = await state(page);
+    assert.ok(after.frame > before.frame, "the clock goes on");
+    assert.ok(after.tow.altitude > 100, `the tow aircraft flies on at ${after.tow.altitude} ft`);
+    await shot("6-fleet-reset");
+  });
+
+  let elapsedBeforeReset = 0;
+  await check("Reset: the scenario's start, the tow aircraft at rest where it began, the gliders parked anew", async () => {
+    elapsedBeforeReset = (await state(page)).elapsed;
+    await page.click("#reset");
+    await waitFor(page, (e) => window.live.state.elapsed < e && window.live.state.gliders.length === 3, elapsedBeforeReset);
+    const now = await state(page);
+    assert.ok(now.elapsed < 2, `elapsed ${now.elapsed} s`);
+    assert.match(now.time_of_day, /^14:00:0[0-9]/);
+    assert.deepEqual(now.tow.at, start.tow.at);
+    assert.equal(now.tow.on_ground, true);
+    assert.equal(now.tow.speed, 0);
+    assert.equal(now.tow.throttle, 0, "the throttle closed, as at the start");
+    assert.equal(now.hand_flying, true);
+    assert.deepEqual(now.gliders.map((g) => g.state), ["parked", "parked", "parked"]);
+    assert.equal(now.ui.notice, "");
+    assert.equal(await page.evaluate(() => window.live.scene().ropeVisible()), false);
+    await page.keyboard.press("k");
+    await waitFor(page, () => document.getElementById("notice-area").textContent === "GLIDER #0 ATTACHED");
+    await waitFor(page, () => window.live.scene().ropeVisible());
+    await shot("7-reset");
+  });
+
   await check("no console errors and no request outside simhost", async () => {
     assert.deepEqual(consoleErrors, []);
     assert.deepEqual(outsideRequests, []);
@@ -174,6 +251,11 @@ try {
     for (const file of ["live-replay.html", "live-trace.csv"]) {
       assert.ok(existsSync(join(outputDir, file)) && statSync(join(outputDir, file)).size > 1000, file);
     }
+    // The trace holds the flight since the reset.
+    const times = readFileSync(join(outputDir, "live-trace.csv"), "utf8").trim().split("\n").slice(1).map((row) => Number(row.split(",")[0]));
+    assert.equal(times[0], 0.5, "the first traced frame after the reset (every 30th)");
+    assert.ok(times.every((t, i) => i === 0 || t >= times[i - 1]), "in time order");
+    assert.ok(times[times.length - 1] < elapsedBeforeReset, `last row at ${times[times.length - 1]} s`);
   });
 } catch (error) {
   if (!checks.some((line) => line.startsWith("FAIL"))) checks.push(`FAIL  ${error.message}`);

@@ -1,11 +1,20 @@
 #include "live/live_session.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/calendar_clock.h"
+#include "common/output_file.h"
+#include "observe/glider_tracker.h"
+#include "pictures/flight_recorder.h"
 #include "scenario/scenario_parser.h"
+#include "scratch_folder.h"
 #include "ui/tag_text.h"
 
 namespace simhost {
@@ -52,6 +61,22 @@ protected:
                        [this](ClientId client, std::string message) { replies_.emplace_back(client, std::move(message)); });
         session.Start();
         session.Join();
+    }
+
+    // Three gliders, chosen through the options window before the first
+    // frame.
+    static void ChooseThreeGliders(LiveSession& session) {
+        session.Post(1, UiRequest{MenuAction{"Plugins", "Gliders"}});
+        session.Post(1, UiRequest{PopupChoiceAction{"gldw", "npop", "- 3 gliders"}});
+        session.Post(1, UiRequest{ButtonAction{"gldw", "OK"}});
+    }
+
+    nlohmann::json LastState() const { return nlohmann::json::parse(states_.back()); }
+
+    std::vector<std::uint32_t> GliderIds() {
+        std::vector<std::uint32_t> ids;
+        flight_.TheWorld().Objects().ForEachModelObject([&ids](const SimObject& object) { ids.push_back(object.id); });
+        return ids;
     }
 
     bool OptionsWindowOnScreen() {
@@ -127,6 +152,139 @@ TEST_F(LiveSessionTest, TheAutopilotTakesOffAndClimbsOnTheHeadingAndHandsBack) {
     EXPECT_TRUE(world.HandFlying()) << "a second toggle hands back";
     EXPECT_EQ(world.Tow().Status(), 2) << "reset: at rest at the start";
     EXPECT_LT(world.Tow().Object().speed, 1e-9);
+}
+
+// The state as a fresh start would show it, but for the gliders' object ids:
+// an object made after a reset never takes the id of one from before.
+nlohmann::json WithoutGliderIds(const std::string& message) {
+    nlohmann::json state = nlohmann::json::parse(message);
+    for (auto& glider : state["gliders"]) glider.erase("id");
+    return state;
+}
+
+TEST_F(LiveSessionTest, AResetStartsTheFlightAgainAsAFreshStartDoes) {
+    // The plug-in draws its gliders' models and banks from the calendar time.
+    PinCalendarTime(1700000000);
+    constexpr int kComparedFrames = 240;
+    LiveSession fresh(flight_, {false, 60, "test"}, clock_);
+    ChooseThreeGliders(fresh);
+    RunFor(fresh, kComparedFrames + 1);
+    const std::vector<std::string> freshStates = std::move(states_);
+    const std::vector<std::uint32_t> firstIds = GliderIds();
+    ASSERT_EQ(firstIds.size(), 3u);
+
+    // Off the runway by the autopilot with the first glider on the rope,
+    // released in the air, flying on by itself.
+    states_.clear();
+    LiveSession flown(flight_, {false, 60, "test"}, clock_);
+    flown.Post(1, UiRequest{KeyAction{"Glider Attached"}});
+    flown.Post(1, SimRequest{SimCommand::kAutopilot, 1});
+    RunFor(flown, 60 * 75);
+    ASSERT_EQ(LastState()["gliders"][0]["state"], "on tow");
+    ASSERT_GT(flight_.TheWorld().Tow().HeightAboveField(), 300.0);
+    states_.clear();
+    LiveSession released(flight_, {false, 60, "test"}, clock_);
+    released.Post(1, UiRequest{KeyAction{"Glider Detached"}});
+    RunFor(released, 120);
+    const std::string freeState = LastState()["gliders"][0]["state"];
+    ASSERT_TRUE(freeState == "flying" || freeState == "on final") << freeState;
+    ASSERT_EQ(LastState()["ui"]["notice"], "GLIDER DETACHED");
+
+    states_.clear();
+    LiveSession reset(flight_, {false, 60, "test"}, clock_);
+    reset.Post(1, SimRequest{SimCommand::kReset, 1});
+    RunFor(reset, kComparedFrames + 1);
+    ASSERT_EQ(states_.size(), freshStates.size());
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        ASSERT_EQ(WithoutGliderIds(states_[i]), WithoutGliderIds(freshStates[i])) << "state " << i;
+    }
+    const std::vector<std::uint32_t> newIds = GliderIds();
+    ASSERT_EQ(newIds.size(), 3u);
+    EXPECT_GT(newIds.front(), firstIds.back()) << "the plug-in's objects from before are gone";
+    EXPECT_EQ(flight_.Tracker().Histories().size(), 3u) << "the histories start again";
+    EXPECT_TRUE(flight_.TheWorld().HandFlying()) << "flown by hand, as the session began";
+
+    // The first glider of the new fleet is the one the next attach hooks.
+    states_.clear();
+    LiveSession again(flight_, {false, 60, "test"}, clock_);
+    again.Post(1, UiRequest{KeyAction{"Glider Attached"}});
+    RunFor(again, 3);
+    EXPECT_EQ(LastState()["ui"]["notice"], "GLIDER #0 ATTACHED");
+    EXPECT_EQ(LastState()["gliders"][0]["state"], "on tow");
+}
+
+// The plug-in keeps what the user told it: with the attach command still
+// held, its fleet reset leaves the hook free and the next frame hooks the
+// new first glider at once, behind the tow aircraft back at rest.
+TEST_F(LiveSessionTest, AResetWithTheAttachCommandHeldHooksTheNewFirstGliderAtOnce) {
+    LiveSession towing(flight_, {false, 60, "test"}, clock_);
+    ChooseThreeGliders(towing);
+    towing.Post(1, UiRequest{KeyAction{"Glider Attached"}});
+    towing.Post(1, SimRequest{SimCommand::kAutopilot, 1});
+    RunFor(towing, 60 * 75);
+    ASSERT_GT(flight_.TheWorld().Tow().HeightAboveField(), 300.0);
+    const std::vector<std::uint32_t> before = GliderIds();
+    ASSERT_EQ(LastState()["gliders"][0]["state"], "on tow");
+
+    states_.clear();
+    LiveSession reset(flight_, {false, 60, "test"}, clock_);
+    reset.Post(1, SimRequest{SimCommand::kReset, 1});
+    RunFor(reset, 60);
+    const nlohmann::json state = LastState();
+    EXPECT_EQ(state["frame"], 59);
+    EXPECT_EQ(state["time_of_day"], "14:00:00.98");
+    EXPECT_EQ(state["tow"]["on_ground"], true);
+    EXPECT_EQ(flight_.TheWorld().Tow().Status(), 2) << "at rest at its start";
+    EXPECT_EQ(state["gliders"][0]["state"], "on tow");
+    EXPECT_EQ(state["gliders"][1]["state"], "parked");
+    EXPECT_EQ(state["ui"]["notice"], "GLIDER #0 ATTACHED");
+    EXPECT_GT(GliderIds().front(), before.back());
+}
+
+// What a flight of the default scenario's world writes in 300 frames, by
+// itself or after 600 frames of the tow program and a reset.
+struct Written {
+    std::string trace;
+    FlightRecord record;
+};
+
+Written FlyAndRecord(const std::filesystem::path& traceFile, bool restart) {
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR) + "/scenarios/default.toml");
+    OutputFile trace(traceFile);
+    FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt});
+    RunOptions options;
+    options.plugin = SIMHOST_PLUGIN;
+    options.dataDirectory = SIMHOST_DATA_DIR;
+    options.trace = &trace;
+    options.traceEveryFrames = 30;
+    options.observer = &recorder;
+    ScenarioFlight flight(scenario, options, nullptr);
+    flight.RunSteps(false);
+    if (restart) {
+        flight.Perform(AutopilotAction{"tow"});
+        for (int i = 0; i < 600; ++i) flight.Frame();
+        flight.Restart();
+    }
+    for (int i = 0; i < 300; ++i) flight.Frame();
+    flight.Finish();
+    trace.Commit();
+    std::ifstream file(traceFile, std::ios::binary);
+    return {{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}, recorder.Finish()};
+}
+
+TEST(FlightRestartTest, TheTraceAndTheRecordingStartAgainWithTheFlight) {
+    const testing_support::ScratchFolder scratch("flight_restart");
+    const Written fresh = FlyAndRecord(scratch / "fresh.csv", false);
+    const Written restarted = FlyAndRecord(scratch / "restarted.csv", true);
+    EXPECT_EQ(restarted.trace, fresh.trace);
+    EXPECT_EQ(std::count(fresh.trace.begin(), fresh.trace.end(), '\n'), 11) << "the header and ten rows";
+    EXPECT_EQ(restarted.record.durationSeconds, fresh.record.durationSeconds);
+    ASSERT_EQ(restarted.record.objects.size(), 1u);
+    const ObjectTrack& tow = restarted.record.objects[0];
+    ASSERT_EQ(tow.samples.size(), fresh.record.objects[0].samples.size());
+    EXPECT_EQ(tow.samples.front().time, fresh.record.objects[0].samples.front().time);
+    EXPECT_EQ(tow.samples.back().position.second, fresh.record.objects[0].samples.back().position.second);
+    EXPECT_EQ(tow.fixes.size(), fresh.record.objects[0].fixes.size());
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ export class Controls {
 
   setHandFlying(handFlying) { this.handFlying = handFlying; }
 
+  // The flight starts again: the stick centred and the throttle closed, as
+  // the host puts them, and sent again.
+  startAgain() {
+    this.stick = { pitch: 0, roll: 0 };
+    this.throttle = 0;
+    this.lastSent = "";
+  }
+
   keyDown(event) {
     if (event.target && event.target.closest && event.target.closest(".host-window, #keys")) return;
     const code = event.code;

@@ -67,6 +67,8 @@ function receive(message) {
       showConnection();
       break;
     case "state":
+      // The clock only goes back when the flight starts again (Reset).
+      if (map && live.state && message.frame < live.state.frame) map.startAgain();
       live.state = message;
       if (scene) scene.update(message);
       controls.setHandFlying(message.hand_flying);
@@ -91,7 +93,10 @@ function showConnection() {
 document.getElementById("pause").addEventListener("click", () => runCommand("pause"));
 document.getElementById("speed").addEventListener("change", (event) =>
   live.send({ type: "sim", command: "speed", speed: Number(event.target.value) }));
-document.getElementById("reset").addEventListener("click", () => runCommand("reset"));
+document.getElementById("reset").addEventListener("click", () => {
+  runCommand("reset");
+  controls.startAgain();
+});
 document.getElementById("fleet-reset").addEventListener("click", () => runCommand("fleet_reset"));
 document.getElementById("autopilot").addEventListener("click", () => runCommand("autopilot"));
 document.getElementById("stop").addEventListener("click", () => runCommand("stop"));

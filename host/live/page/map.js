@@ -5,13 +5,22 @@ const TOW_COLOUR = "#2a5bd7";
 const TRACK_POINTS = 4000;
 const SAMPLE_FEET = 60;
 
+// The inset's width at first; it grows to hold the tracks.
+const FIRST_SPAN_FEET = 16000;
+
 export class MapInset {
   constructor(canvas, world) {
     this.canvas = canvas;
     this.context = canvas.getContext("2d");
     this.world = world;
     this.tracks = new Map();
-    this.span = 16000;  // ft across the inset, grows to hold the tracks
+    this.span = FIRST_SPAN_FEET;
+  }
+
+  // The flight started again: the tracks so far are forgotten.
+  startAgain() {
+    this.tracks.clear();
+    this.span = FIRST_SPAN_FEET;
   }
 
   point(at) {
