@@ -15,6 +15,7 @@
 #include "common/calendar_clock.h"
 #include "common/toml_reader.h"
 #include "common/console.h"
+#include "common/interrupt_cleanup.h"
 #include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
@@ -192,6 +193,7 @@ std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, con
 int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
+    if (!line.live) simhost::RemoveFilesOnInterrupt();
     if (line.sweep.chosen) return Sweep(line, argv[0]);
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
     // The gusts follow the calendar time, as the plug-in's own draws do.

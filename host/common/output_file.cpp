@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "common/interrupt_cleanup.h"
+
 namespace simhost {
 namespace {
 
@@ -69,6 +71,8 @@ void OutputFile::CreateTemporary() {
     descriptor_ = ::mkstemp(name.data());
     if (descriptor_ < 0) Fail(fmt::format("cannot create a file in {}: {}", folder.string(), Reason(errno)));
     temporary_ = name;
+    temporaryName_ = std::move(name);
+    interruptSlot_ = RememberForInterrupt(temporaryName_.c_str());
     if (!GiveNewFileMode(descriptor_)) {
         const int reason = errno;
         Discard();
@@ -128,7 +132,7 @@ void OutputFile::Commit() {
     descriptor_ = -1;
     if (::close(descriptor) != 0) Fail(Reason(errno));
     if (!ReplaceTarget(temporary_, target_)) Fail(Reason(errno));
-    temporary_.clear();
+    ForgetTemporary();
 }
 
 void OutputFile::Discard() {
@@ -138,6 +142,12 @@ void OutputFile::Discard() {
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
     }
+    ForgetTemporary();
+}
+
+void OutputFile::ForgetTemporary() {
+    ForgetForInterrupt(interruptSlot_);
+    interruptSlot_ = -1;
     temporary_.clear();
 }
 

@@ -63,9 +63,13 @@ private:
     void Drain();
     void WriteAll(std::string_view bytes);
     void Discard();
+    void ForgetTemporary();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    // The temporary file's name as the interrupt handler removes it.
+    std::string temporaryName_;
+    int interruptSlot_ = -1;
     int descriptor_ = -1;
     bool failed_ = false;
     std::vector<char> buffer_;

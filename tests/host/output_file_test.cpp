@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/interrupt_cleanup.h"
 #include "common/output_file.h"
 #include "common/output_targets.h"
 #include "scratch_folder.h"
@@ -219,6 +221,27 @@ TEST_F(OutputFileTest, AnOutputMayNotBeAnInputNorLieInTheDataFolderNorRepeatAnot
             EXPECT_EQ(problem->rfind("--out " + c.target.string(), 0), 0u) << *problem;
         }
     }
+}
+
+// Ctrl+C in the middle of a run: the half-written output's temporary file
+// goes, the target stays as it was, and the signal still ends the process.
+TEST_F(OutputFileTest, AnInterruptRemovesTheUnfinishedFileAndStillEndsTheProcess) {
+    const std::filesystem::path target = In("trace.csv");
+    Put(target, "old");
+    EXPECT_EXIT(
+        {
+            RemoveFilesOnInterrupt();
+            OutputFile committed(In("done.csv"));
+            committed.Commit();
+            OutputFile unfinished(target);
+            unfinished.Write("half a trace");
+            std::raise(SIGINT);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(Read(target), "old");
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"done.csv", "trace.csv"}));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "common/interrupt_cleanup.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+
+#include <unistd.h>
+
+namespace simhost {
+namespace {
+
+// A run has a handful of outputs open at once.
+constexpr int kSlots = 64;
+
+// The handler may only touch lock-free atomics.
+static_assert(std::atomic<const char*>::is_always_lock_free);
+std::array<std::atomic<const char*>, kSlots> remembered{};
+
+extern "C" void RemoveAndEnd(int signal) {
+    for (std::atomic<const char*>& slot : remembered) {
+        if (const char* path = slot.load()) ::unlink(path);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+void RemoveFilesOnInterrupt() {
+    std::signal(SIGINT, RemoveAndEnd);
+    std::signal(SIGTERM, RemoveAndEnd);
+}
+
+int RememberForInterrupt(const char* path) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const char* empty = nullptr;
+        if (remembered[static_cast<std::size_t>(slot)].compare_exchange_strong(empty, path)) return slot;
+    }
+    return -1;
+}
+
+void ForgetForInterrupt(int slot) {
+    if (slot >= 0) remembered[static_cast<std::size_t>(slot)].store(nullptr);
+}
+
+}  // namespace simhost
