@@ -27,13 +27,9 @@ HostServiceImpl::~HostServiceImpl() {
     for (void* block : blocks_) std::free(block);
 }
 
-SimObject* HostServiceImpl::Resolve(const HostRef* reference, const char* service) {
-    SimObject* object = world_.Objects().Resolve(reference);
-    if (object == nullptr) {
-        monitor_.Misuse(fmt::format("{} with reference {}, which names no live object", service,
-                                    static_cast<const void*>(reference)));
-    }
-    return object;
+void HostServiceImpl::ReportUnresolved(const HostRef* reference, const char* service) {
+    monitor_.Misuse(fmt::format("{} with reference {}, which names no live object", service,
+                                static_cast<const void*>(reference)));
 }
 
 const char* HostServiceImpl::Text(const char* text, const char* service) {
@@ -48,10 +44,8 @@ const char* HostServiceImpl::Text(const char* text, const char* service) {
     return text;
 }
 
-bool HostServiceImpl::Present(const void* pointer, const char* service, const char* what) {
-    if (pointer != nullptr) return true;
+void HostServiceImpl::ReportAbsent(const char* service, const char* what) {
     monitor_.Misuse(fmt::format("{} with a null {}", service, what));
-    return false;
 }
 
 void HostServiceImpl::NoteZeroArgument(std::int32_t zero, const char* service) {

@@ -57,12 +57,23 @@ public:
 
 private:
     // The object a reference names, or null (reported) when it names none.
-    SimObject* Resolve(const HostRef* reference, const char* service);
+    SimObject* Resolve(const HostRef* reference, const char* service) {
+        SimObject* object = world_.Objects().Resolve(reference);
+        if (object == nullptr) ReportUnresolved(reference, service);
+        return object;
+    }
     // The text, or null (reported) for a null or unterminated text.
     const char* Text(const char* text, const char* service);
     // False (reported) for a null output or input pointer.
-    bool Present(const void* pointer, const char* service, const char* what);
+    bool Present(const void* pointer, const char* service, const char* what) {
+        if (pointer == nullptr) ReportAbsent(service, what);
+        return pointer != nullptr;
+    }
     void NoteZeroArgument(std::int32_t zero, const char* service);
+    // The reports of the checks above, out of their way: the services run
+    // every frame, a report hardly ever.
+    void ReportUnresolved(const HostRef* reference, const char* service);
+    void ReportAbsent(const char* service, const char* what);
 
     World& world_;
     UiState& ui_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,13 @@
 
 namespace simhost {
 namespace {
+
+// True when `text` is `known` up to and with its terminator: a text the
+// host holds already, checked when it came. strncmp reads no further than
+// the first difference or terminator.
+bool SameText(const std::string& known, const char* text) {
+    return text != nullptr && std::strncmp(text, known.c_str(), known.size() + 1) == 0;
+}
 
 std::int32_t StatusOf(const SimObject& object) {
     if (!object.onGround) return 0;
@@ -128,10 +136,12 @@ void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {
 
 void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, const char* label) {
     SimObject* object = Resolve(reference, "SetObjectIdentity");
+    // The plug-in gives each object its identity again every frame: the
+    // same texts need neither checks nor copies.
+    if (object != nullptr && SameText(object->name, name) && SameText(object->label, label)) return;
     const char* nameText = Text(name, "SetObjectIdentity");
     const char* labelText = Text(label, "SetObjectIdentity");
     if (object == nullptr || nameText == nullptr || labelText == nullptr) return;
-    if (object->name == nameText && object->label == labelText) return;
     if (object->name != nameText) ++object->nameChanges;
     object->name = nameText;
     object->label = labelText;

@@ -4,24 +4,13 @@
 
 namespace simhost {
 
-namespace {
-
-const SimObject::TrigCache& TrigOf(SimObject& object) {
-    SimObject::TrigCache& trig = object.trig;
-    if (trig.pitch != object.attitude.pitch) {
-        trig.pitch = object.attitude.pitch;
-        trig.cosPitch = std::cos(trig.pitch);
-        trig.sinPitch = std::sin(trig.pitch);
-    }
-    if (trig.heading != object.attitude.heading) {
-        trig.heading = object.attitude.heading;
-        trig.cosHeading = std::cos(trig.heading);
-        trig.sinHeading = std::sin(trig.heading);
+const SimObject::CosSin& CosSinOf(SimObject::CosSin& trig, double angle) {
+    if (!trig.angle.Repeat({angle})) {
+        trig.cos = std::cos(angle);
+        trig.sin = std::sin(angle);
     }
     return trig;
 }
-
-}  // namespace
 
 void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
     position.first += wind.north * seconds / kFeetPerArcSecond;
@@ -31,17 +20,18 @@ void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
 void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind) {
     const bool drifting = !object.onGround && !wind.Calm();
     if (object.speed == 0.0 && !drifting) return;
-    const SimObject::TrigCache& trig = TrigOf(object);
-    const double horizontalArcSeconds = object.speed * trig.cosPitch * seconds / kFeetPerArcSecond;
-    object.position.first += horizontalArcSeconds * trig.cosHeading;
-    object.position.second += horizontalArcSeconds * trig.sinHeading;
+    const SimObject::CosSin& pitch = CosSinOf(object.pitchTrig, object.attitude.pitch);
+    const SimObject::CosSin& heading = CosSinOf(object.headingTrig, object.attitude.heading);
+    const double horizontalArcSeconds = object.speed * pitch.cos * seconds / kFeetPerArcSecond;
+    object.position.first += horizontalArcSeconds * heading.cos;
+    object.position.second += horizontalArcSeconds * heading.sin;
     if (drifting) Drift(object.position, wind, seconds);
     const double ground = terrain.ElevationAt(object.position);
     const bool climbing = object.attitude.pitch < 0.0;
     if (object.onGround && !climbing) {
         object.position.altitude = ground;
     } else {
-        object.position.altitude -= object.speed * trig.sinPitch * seconds;
+        object.position.altitude -= object.speed * pitch.sin * seconds;
     }
     SettleOnGround(object, ground);
 }

@@ -14,6 +14,10 @@ namespace simhost {
 // wind as well; one on the ground is not.
 void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind = {});
 
+// The cosine and sine of `angle`, computed only when it is not the angle
+// `trig` last held (one of the object's pitchTrig and headingTrig).
+const SimObject::CosSin& CosSinOf(SimObject::CosSin& trig, double angle);
+
 // Moves a position by the wind for `seconds`.
 void Drift(WorldPosition& position, const WindVelocity& wind, double seconds);
 

@@ -33,8 +33,9 @@ SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
     entry->object.id = nextId_++;
     entry->block.ref = ReferenceRecord(kObjectRecordTag, entry->object.id);
     block = &entry->block;
+    entryByReference_[&entry->block.ref] = entry.get();
     entries_.push_back(std::move(entry));
-    lastResolved_ = {};
+    ForgetResolved();
     return entries_.back()->object;
 }
 
@@ -49,8 +50,9 @@ bool ObjectRegistry::Destroy(const void* block) {
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [block](const auto& entry) { return &entry->block == block; });
     if (found == entries_.end()) return false;
+    entryByReference_.erase(&(*found)->block.ref);
     entries_.erase(found);
-    lastResolved_ = {};
+    ForgetResolved();
     return true;
 }
 
@@ -60,28 +62,36 @@ void ObjectRegistry::FillUserReference(thermix::HostRef* record) {
     if (std::find(userRecords_.begin(), userRecords_.end(), record) != userRecords_.end()) return;
     if (userRecords_.size() == kRememberedUserRecords) userRecords_.erase(userRecords_.begin());
     userRecords_.push_back(record);
-    lastResolved_ = {};
+    ForgetResolved();
 }
 
 SimObject* ObjectRegistry::Resolve(const thermix::HostRef* reference) {
     if (reference == nullptr) return nullptr;
-    // The plug-in asks about one object several times in a row: the last
-    // answer is kept until an object or a user record comes or goes.
-    if (reference != lastResolved_.reference) lastResolved_ = Locate(reference);
-    if (lastResolved_.entry != nullptr) {
-        Entry& entry = *lastResolved_.entry;
+    // The plug-in asks about the same objects several times in a frame:
+    // where a reference points is kept until an object or a user record
+    // comes or goes.
+    if (reference == lastObject_.reference) return Named(lastObject_);
+    if (reference == lastUser_.reference) return Named(lastUser_);
+    const Located located = Locate(reference);
+    (located.userRecord ? lastUser_ : lastObject_) = located;
+    return Named(located);
+}
+
+SimObject* ObjectRegistry::Named(const Located& located) const {
+    if (located.entry != nullptr) {
+        Entry& entry = *located.entry;
         return SameRecord(entry.block.ref, ReferenceRecord(kObjectRecordTag, entry.object.id)) ? &entry.object
                                                                                                  : nullptr;
     }
-    if (!lastResolved_.userRecord) return nullptr;
+    if (!located.userRecord) return nullptr;
     thermix::UserVehicleRef content{};
-    std::memcpy(&content, reference, sizeof content);
+    std::memcpy(&content, located.reference, sizeof content);
     return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
 }
 
 ObjectRegistry::Located ObjectRegistry::Locate(const thermix::HostRef* reference) const {
-    for (const auto& entry : entries_) {
-        if (static_cast<const void*>(&entry->block.ref) == reference) return {reference, entry.get(), false};
+    if (const auto found = entryByReference_.find(reference); found != entryByReference_.end()) {
+        return {reference, found->second, false};
     }
     // Only an address this host filled before is read, so a stray pointer
     // is never followed.

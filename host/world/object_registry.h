@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "thermix/records.h"
@@ -64,13 +65,23 @@ private:
         bool userRecord = false;
     };
     Located Locate(const thermix::HostRef* reference) const;
+    // The object a located reference names, once its record is checked.
+    SimObject* Named(const Located& located) const;
+    // Forgets what Resolve kept: an object or a user record came or went.
+    void ForgetResolved() { lastObject_ = lastUser_ = {}; }
 
     std::unique_ptr<SimObject> user_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // The live entries by the address of their reference record.
+    std::unordered_map<const void*, Entry*> entryByReference_;
     // Addresses the plug-in asked to have filled with the user's reference.
     std::vector<const void*> userRecords_;
     std::uint32_t nextId_ = 2;
-    Located lastResolved_;
+    // The last reference resolved that was not a user record, and the last
+    // one that was: the plug-in turns from an object to the user's aircraft
+    // and back within a frame.
+    Located lastObject_;
+    Located lastUser_;
 };
 
 }  // namespace simhost

@@ -9,7 +9,12 @@ SimClock::SimClock(double startTimeOfDaySeconds, int framesPerSecond)
       framesPerSecond_(framesPerSecond),
       frameStep_(1.0f / static_cast<float>(framesPerSecond)) {}
 
-double SimClock::TimeOfDay() const { return std::fmod(start_ + Elapsed(), kSecondsPerDay); }
+double SimClock::TimeOfDay() const {
+    const double sinceMidnight = start_ + Elapsed();
+    // Within the first day fmod would give the sum back unchanged.
+    if (sinceMidnight >= 0.0 && sinceMidnight < kSecondsPerDay) return sinceMidnight;
+    return std::fmod(sinceMidnight, kSecondsPerDay);
+}
 
 thermix::TimeOfDayRecord SimClock::TimeOfDayRecord() const {
     if (recordFrame_ == frame_) return record_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "world/geometry.h"
+#include "world/repeated_arguments.h"
 
 namespace simhost {
 
@@ -29,12 +30,14 @@ struct SimObject {
     bool onGround = true;
     double heightAboveGround = 0.0;  // exactly 0.0 while on the ground
 
-    // The attitude's trigonometry as the host last computed it; reused
-    // while the attitude stays the same.
-    struct TrigCache {
-        double pitch = 0.0, heading = 0.0;
-        double cosPitch = 1.0, sinPitch = 0.0, cosHeading = 1.0, sinHeading = 0.0;
-    } trig;
+    // The cosine and sine of the attitude's pitch and heading as the host
+    // last computed them (CosSinOf); reused while the angle stays the same.
+    struct CosSin {
+        double cos = 1.0;
+        double sin = 0.0;
+        RepeatedArguments<1> angle;
+    };
+    CosSin pitchTrig, headingTrig;
 
     bool active = false;  // takes part in the simulation (moved every frame)
     std::optional<std::uint64_t> lastPlacedFrame;  // the last frame SetObjectPosition placed it

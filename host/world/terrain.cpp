@@ -9,6 +9,7 @@ Terrain::Terrain(double fieldElevationFeet, std::vector<Hill> hills)
     : fieldElevation_(fieldElevationFeet), hills_(std::move(hills)) {}
 
 double Terrain::ElevationAt(const WorldPosition& position) const {
+    if (hills_.empty()) return fieldElevation_;
     double elevation = fieldElevation_;
     for (const Hill& hill : hills_) {
         const double distance = HorizontalDistanceFeet(position, {hill.north, hill.east, 0.0});

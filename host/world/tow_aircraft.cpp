@@ -54,7 +54,7 @@ bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
     const double step = std::clamp(remaining, -rate * seconds, rate * seconds);
     object_.attitude.heading = WrapTwoPi(object_.attitude.heading + step);
     // Positive bank is left wing down: a left (decreasing) turn banks positive.
-    commandedBank_ = airborne_ ? -std::atan(object_.speed * (step / seconds) / kGravity) : 0.0;
+    commandedBank_ = airborne_ ? BankForTurnRate(step / seconds) : 0.0;
     if (std::abs(remaining) <= rate * seconds) {
         object_.attitude.heading = WrapTwoPi(heading);
         return true;
@@ -118,12 +118,12 @@ void TowAircraft::Move(double seconds) {
     }
     object_.attitude.bank = StepToward(object_.attitude.bank, commandedBank_, kRollRate * seconds);
     const double arcSeconds = object_.speed * seconds / kFeetPerArcSecond;
-    object_.position.first += arcSeconds * std::cos(object_.attitude.heading);
-    object_.position.second += arcSeconds * std::sin(object_.attitude.heading);
+    const SimObject::CosSin& heading = CosSinOf(object_.headingTrig, object_.attitude.heading);
+    object_.position.first += arcSeconds * heading.cos;
+    object_.position.second += arcSeconds * heading.sin;
     if (airborne_ && !wind_.Calm()) Drift(object_.position, wind_.Velocity(), seconds);
     object_.position.altitude += verticalSpeed_ * seconds;
-    // Pitch is positive nose-down: a climb pitches negative.
-    object_.attitude.pitch = -std::atan2(verticalSpeed_, std::max(object_.speed, 1.0));
+    object_.attitude.pitch = ClimbPitch();
     const double ground = terrain_.ElevationAt(object_.position);
     SettleOnGround(object_, ground);
     if (object_.onGround) {
@@ -138,6 +138,19 @@ void TowAircraft::Move(double seconds) {
         object_.heightAboveGround = 0.0;
         object_.onGround = true;
     }
+}
+
+double TowAircraft::BankForTurnRate(double radiansPerSecond) {
+    const double lateralAcceleration = object_.speed * radiansPerSecond;
+    if (!bankArguments_.Repeat({lateralAcceleration})) bank_ = -std::atan(lateralAcceleration / kGravity);
+    return bank_;
+}
+
+double TowAircraft::ClimbPitch() {
+    const double along = std::max(object_.speed, 1.0);
+    // Pitch is positive nose-down: a climb pitches negative.
+    if (!pitchArguments_.Repeat({verticalSpeed_, along})) pitch_ = -std::atan2(verticalSpeed_, along);
+    return pitch_;
 }
 
 double TowAircraft::TurnRadiusFeet() const {

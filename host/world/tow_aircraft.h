@@ -7,6 +7,7 @@
 
 #include "world/aircraft_performance.h"
 #include "world/autopilot_legs.h"
+#include "world/repeated_arguments.h"
 #include "world/sim_object.h"
 #include "world/terrain.h"
 #include "world/wind.h"
@@ -63,6 +64,12 @@ public:
     double TurnRadiusFeet() const;
 
 private:
+    // The bank of a coordinated turn at this rate (a turn to the left,
+    // decreasing the heading, banks positive) and the pitch of the current
+    // climb or descent; each computed again only when its inputs change.
+    double BankForTurnRate(double radiansPerSecond);
+    double ClimbPitch();
+
     SimObject& object_;
     AircraftPerformance performance_;
     const Terrain& terrain_;
@@ -71,6 +78,10 @@ private:
     double commandedBank_ = 0.0;
     double brake_ = 0.0;
     bool airborne_ = false;
+    RepeatedArguments<1> bankArguments_;
+    double bank_ = 0.0;
+    RepeatedArguments<2> pitchArguments_;
+    double pitch_ = 0.0;
 };
 
 }  // namespace simhost

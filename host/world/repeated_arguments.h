@@ -1,0 +1,33 @@
+// Whether a computation meets the same arguments as the last time, so that
+// its last result can be used again instead of computing it anew (the sines,
+// cosines and arc tangents of an object that flies straight on, the same
+// frame after frame). Arguments count as the same only when they are equal
+// bit for bit: +0 and -0 differ, as they may in a result (atan2, sin).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace simhost {
+
+template <std::size_t N>
+class RepeatedArguments {
+public:
+    // True when `arguments` are those of the last call; otherwise they are
+    // kept for the next call and the answer is false.
+    bool Repeat(const std::array<double, N>& arguments) {
+        const auto bits = std::bit_cast<std::array<std::uint64_t, N>>(arguments);
+        if (seen_ && bits == bits_) return true;
+        bits_ = bits;
+        seen_ = true;
+        return false;
+    }
+
+private:
+    std::array<std::uint64_t, N> bits_{};
+    bool seen_ = false;
+};
+
+}  // namespace simhost
