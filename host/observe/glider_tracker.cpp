@@ -1,7 +1,5 @@
 #include "observe/glider_tracker.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 namespace simhost {
@@ -26,10 +24,13 @@ void GliderTracker::Restart() {
     live_.clear();
     seenNow_.clear();
     pass_ = 0;
+    registryChanges_.reset();
+    released_ = 0;
+    stopped_ = 0;
+    liveStopped_ = 0;
 }
 
-std::size_t GliderTracker::IndexOf(const SimObject& object) {
-    if (object.id < indexById_.size() && indexById_[object.id] != 0) return indexById_[object.id] - 1;
+std::size_t GliderTracker::AddHistory(const SimObject& object) {
     GliderHistory history;
     history.objectId = object.id;
     history.modelFile = object.modelFile;
@@ -44,106 +45,111 @@ std::size_t GliderTracker::IndexOf(const SimObject& object) {
 
 void GliderTracker::Observe() {
     ++pass_;
-    seenNow_.clear();
-    world_.Objects().ForEachModelObject([this](SimObject& object) {
+    // Objects come and go only now and then: the live set is looked at
+    // again only when the registry counts a change (and in the first pass).
+    const bool objectsChanged = registryChanges_ != world_.Objects().Changes();
+    registryChanges_ = world_.Objects().Changes();
+    world_.Objects().ForEachModelObject([this, objectsChanged](SimObject& object) {
         const std::size_t index = IndexOf(object);
         GliderHistory& history = histories_[index];
         Watch& watch = watches_[index];
         watch.lastSeenPass = pass_;
-        seenNow_.push_back(index);
-        // Copied when the host changed the name since the last copy (an
-        // empty name leaves the history's as it was).
-        if (watch.nameChanges != object.nameChanges) {
-            watch.nameChanges = object.nameChanges;
-            if (!object.name.empty() && history.name != object.name) history.name = object.name;
-        }
+        if (objectsChanged) seenNow_.push_back(index);
+        CopyNameIfChanged(history, watch, object);
         Advance(history, object);
     });
+    if (objectsChanged) MarkDestroyed();
+}
+
+void GliderTracker::CopyNameIfChanged(GliderHistory& history, Watch& watch, const SimObject& object) {
+    // Copied when the host changed the name since the last copy (an empty
+    // name leaves the history's as it was).
+    if (watch.nameChanges == object.nameChanges) return;
+    watch.nameChanges = object.nameChanges;
+    if (!object.name.empty() && history.name != object.name) history.name = object.name;
+}
+
+void GliderTracker::MarkDestroyed() {
     // Only an object seen before can have gone.
     for (const std::size_t index : live_) {
-        if (watches_[index].lastSeenPass != pass_) histories_[index].destroyed = true;
+        if (watches_[index].lastSeenPass == pass_) continue;
+        histories_[index].destroyed = true;
+        if (histories_[index].phase == GliderPhase::kStopped) --liveStopped_;
     }
     live_.swap(seenNow_);
+    seenNow_.clear();
+}
+
+double GliderTracker::FrameTime() const {
+    // Observed after the frame is flown: events carry that frame's time.
+    const SimClock& clock = world_.Clock();
+    return static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond();
 }
 
 void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
-    const SimClock& clock = world_.Clock();
-    // Observed after the frame is flown: events carry that frame's time.
-    const auto now = [&clock] { return static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond(); };
-    const SimObject& tow = world_.Objects().UserAircraft();
-    const bool placedThisFrame = object.lastPlacedFrame && *object.lastPlacedFrame + 1 == clock.Frame();
+    const std::uint64_t frame = world_.Clock().Frame();
+    const bool placedThisFrame = object.lastPlacedFrame && *object.lastPlacedFrame + 1 == frame;
     switch (history.phase) {
-        case GliderPhase::kParked: {
-            const double rope = kRopeUnitsPerSizeFactor * tow.sizeFactor * kFeetPerArcSecond;
-            const double reach = kTowReachInRopes * rope + kTowReachSlackFeet;
+        case GliderPhase::kParked:
             // The placing that comes with its creation is not a tow.
-            const bool afterCreation = clock.Frame() > history.firstSeenFrame;
-            if (afterCreation && placedThisFrame && HorizontalDistanceFeet(object.position, tow.position) <= reach) {
-                history.phase = GliderPhase::kTowed;
-                history.attachTime = now();
-                timeline_.Event(EventKind::kTow,
-                                fmt::format("{} on the tow, {:.0f} ft behind the tow aircraft", history.name,
-                                            HorizontalDistanceFeet(object.position, tow.position)));
-            }
+            if (placedThisFrame && frame > history.firstSeenFrame) Attach(history, object);
             break;
-        }
         case GliderPhase::kTowed:
-            if (!placedThisFrame && object.speed > 0.0) {
-                history.phase = GliderPhase::kFree;
-                history.releaseTime = now();
-                history.releaseHeightFeet = object.position.altitude - world_.Ground().FieldElevation();
-                timeline_.Event(EventKind::kTow, fmt::format("{} released {:.0f} ft above the field", history.name,
-                                                             history.releaseHeightFeet));
-            }
+            if (!placedThisFrame && object.speed > 0.0) Release(history, object);
             break;
         case GliderPhase::kFree:
             if (!object.onGround) history.airborne = true;
-            if (history.airborne && object.onGround) {
-                history.phase = GliderPhase::kLanded;
-                history.touchdownTime = now();
-                history.touchdownPoint = object.position;
-                history.aimDistanceFeet =
-                    HorizontalDistanceFeet(object.position, world_.Home().NearestAimPoint(object.position));
-                timeline_.Event(EventKind::kFlight,
-                                fmt::format("{} touched down {} at {:.0f} kt, {:.0f} ft from the aim point",
-                                            history.name, PlaceText(world_.Home().IsOnField(object.position)),
-                                            object.speed * 0.592484, history.aimDistanceFeet));
-            }
+            if (history.airborne && object.onGround) TouchDown(history, object);
             break;
         case GliderPhase::kLanded:
-            if (object.speed == 0.0) {
-                history.phase = GliderPhase::kStopped;
-                history.stopTime = now();
-                history.stopPoint = object.position;
-                history.rollOutFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
-                history.stoppedOnField = world_.Home().IsOnField(object.position);
-                timeline_.Event(EventKind::kFlight, fmt::format("{} stopped {} after a roll of {:.0f} ft", history.name,
-                                                                PlaceText(history.stoppedOnField), history.rollOutFeet));
-            }
+            if (object.speed == 0.0) Stop(history, object);
             break;
         case GliderPhase::kStopped:
             break;
     }
 }
 
-int GliderTracker::ReleasedCount() const {
-    return static_cast<int>(std::count_if(histories_.begin(), histories_.end(),
-                                          [](const GliderHistory& h) { return h.releaseTime.has_value(); }));
+void GliderTracker::Attach(GliderHistory& history, const SimObject& object) {
+    const SimObject& tow = world_.Objects().UserAircraft();
+    const double rope = kRopeUnitsPerSizeFactor * tow.sizeFactor * kFeetPerArcSecond;
+    const double reach = kTowReachInRopes * rope + kTowReachSlackFeet;
+    const bool withinReach = HorizontalDistanceFeet(object.position, tow.position) <= reach;
+    if (!withinReach) return;
+    history.phase = GliderPhase::kTowed;
+    history.attachTime = FrameTime();
+    timeline_.Event(EventKind::kTow, fmt::format("{} on the tow, {:.0f} ft behind the tow aircraft", history.name,
+                                                 HorizontalDistanceFeet(object.position, tow.position)));
 }
 
-int GliderTracker::StoppedCount() const {
-    return static_cast<int>(std::count_if(histories_.begin(), histories_.end(),
-                                          [](const GliderHistory& h) { return h.phase == GliderPhase::kStopped; }));
+void GliderTracker::Release(GliderHistory& history, const SimObject& object) {
+    history.phase = GliderPhase::kFree;
+    history.releaseTime = FrameTime();
+    history.releaseHeightFeet = object.position.altitude - world_.Ground().FieldElevation();
+    ++released_;
+    timeline_.Event(EventKind::kTow,
+                    fmt::format("{} released {:.0f} ft above the field", history.name, history.releaseHeightFeet));
 }
 
-bool GliderTracker::AllStopped() const {
-    bool any = false;
-    for (const GliderHistory& history : histories_) {
-        if (history.destroyed) continue;
-        if (history.phase != GliderPhase::kStopped) return false;
-        any = true;
-    }
-    return any;
+void GliderTracker::TouchDown(GliderHistory& history, const SimObject& object) {
+    history.phase = GliderPhase::kLanded;
+    history.touchdownTime = FrameTime();
+    history.touchdownPoint = object.position;
+    history.aimDistanceFeet = HorizontalDistanceFeet(object.position, world_.Home().NearestAimPoint(object.position));
+    timeline_.Event(EventKind::kFlight, fmt::format("{} touched down {} at {:.0f} kt, {:.0f} ft from the aim point",
+                                                    history.name, PlaceText(world_.Home().IsOnField(object.position)),
+                                                    object.speed * 0.592484, history.aimDistanceFeet));
+}
+
+void GliderTracker::Stop(GliderHistory& history, const SimObject& object) {
+    history.phase = GliderPhase::kStopped;
+    history.stopTime = FrameTime();
+    history.stopPoint = object.position;
+    history.rollOutFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
+    history.stoppedOnField = world_.Home().IsOnField(object.position);
+    ++stopped_;
+    ++liveStopped_;
+    timeline_.Event(EventKind::kFlight, fmt::format("{} stopped {} after a roll of {:.0f} ft", history.name,
+                                                    PlaceText(history.stoppedOnField), history.rollOutFeet));
 }
 
 }  // namespace simhost

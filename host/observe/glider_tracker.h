@@ -45,10 +45,10 @@ public:
     // Forgets every history: the flight starts again.
     void Restart();
 
-    int ReleasedCount() const;
-    int StoppedCount() const;
+    int ReleasedCount() const { return released_; }
+    int StoppedCount() const { return stopped_; }
     // True when at least one object lives and every live one has stopped.
-    bool AllStopped() const;
+    bool AllStopped() const { return live_.size() > 0 && liveStopped_ == live_.size(); }
     const std::vector<GliderHistory>& Histories() const { return histories_; }
 
 private:
@@ -58,8 +58,22 @@ private:
         std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
     };
 
-    std::size_t IndexOf(const SimObject& object);
+    std::size_t IndexOf(const SimObject& object) {
+        if (object.id < indexById_.size() && indexById_[object.id] != 0) return indexById_[object.id] - 1;
+        return AddHistory(object);
+    }
+    std::size_t AddHistory(const SimObject& object);
+    void CopyNameIfChanged(GliderHistory& history, Watch& watch, const SimObject& object);
+    // Marks the histories of the objects seen before and not in this pass.
+    void MarkDestroyed();
+    // Moves a history on to its next phase when the object shows it.
     void Advance(GliderHistory& history, const SimObject& object);
+    void Attach(GliderHistory& history, const SimObject& object);
+    void Release(GliderHistory& history, const SimObject& object);
+    void TouchDown(GliderHistory& history, const SimObject& object);
+    void Stop(GliderHistory& history, const SimObject& object);
+    // The time of the frame just flown, in seconds since the start.
+    double FrameTime() const;
 
     World& world_;
     Timeline& timeline_;
@@ -67,10 +81,15 @@ private:
     std::vector<Watch> watches_;
     // By object id: the index of its history plus one, 0 for none.
     std::vector<std::size_t> indexById_;
-    // The histories of the objects seen in the last pass.
+    // The histories of the objects seen in the last pass in which objects
+    // had come or gone (the live ones since), and of this pass.
     std::vector<std::size_t> live_;
     std::vector<std::size_t> seenNow_;
     std::uint64_t pass_ = 0;
+    std::optional<std::uint64_t> registryChanges_;  // the registry's count at that pass
+    int released_ = 0;
+    int stopped_ = 0;
+    std::size_t liveStopped_ = 0;  // the live ones among the stopped
 };
 
 }  // namespace simhost

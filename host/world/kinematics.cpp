@@ -4,14 +4,6 @@
 
 namespace simhost {
 
-const SimObject::CosSin& CosSinOf(SimObject::CosSin& trig, double angle) {
-    if (!trig.angle.Repeat({angle})) {
-        trig.cos = std::cos(angle);
-        trig.sin = std::sin(angle);
-    }
-    return trig;
-}
-
 void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
     position.first += wind.north * seconds / kFeetPerArcSecond;
     position.second += wind.east * seconds / kFeetPerArcSecond;

@@ -1,6 +1,8 @@
 // How the host moves objects between frames.
 #pragma once
 
+#include <cmath>
+
 #include "world/sim_object.h"
 #include "world/terrain.h"
 #include "world/wind.h"
@@ -16,7 +18,13 @@ void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain
 
 // The cosine and sine of `angle`, computed only when it is not the angle
 // `trig` last held (one of the object's pitchTrig and headingTrig).
-const SimObject::CosSin& CosSinOf(SimObject::CosSin& trig, double angle);
+inline const SimObject::CosSin& CosSinOf(SimObject::CosSin& trig, double angle) {
+    if (!trig.angle.Repeat({angle})) {
+        trig.cos = std::cos(angle);
+        trig.sin = std::sin(angle);
+    }
+    return trig;
+}
 
 // Moves a position by the wind for `seconds`.
 void Drift(WorldPosition& position, const WindVelocity& wind, double seconds);

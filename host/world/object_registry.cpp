@@ -35,6 +35,7 @@ SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
     block = &entry->block;
     entryByReference_[&entry->block.ref] = entry.get();
     entries_.push_back(std::move(entry));
+    ++changes_;
     ForgetResolved();
     return entries_.back()->object;
 }
@@ -52,6 +53,7 @@ bool ObjectRegistry::Destroy(const void* block) {
     if (found == entries_.end()) return false;
     entryByReference_.erase(&(*found)->block.ref);
     entries_.erase(found);
+    ++changes_;
     ForgetResolved();
     return true;
 }

@@ -45,6 +45,10 @@ public:
 
     SimObject* FindByName(const char* name);
 
+    // Counts the model objects created and destroyed: an observer that sees
+    // the same count again knows the same objects live.
+    std::uint64_t Changes() const { return changes_; }
+
     // Visits the live model objects in creation order.
     template <class Visit>
     void ForEachModelObject(Visit visit) {
@@ -77,6 +81,7 @@ private:
     // Addresses the plug-in asked to have filled with the user's reference.
     std::vector<const void*> userRecords_;
     std::uint32_t nextId_ = 2;
+    std::uint64_t changes_ = 0;
     // The last reference resolved that was not a user record, and the last
     // one that was: the plug-in turns from an object to the user's aircraft
     // and back within a frame.

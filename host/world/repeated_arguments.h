@@ -18,11 +18,14 @@ public:
     // True when `arguments` are those of the last call; otherwise they are
     // kept for the next call and the answer is false.
     bool Repeat(const std::array<double, N>& arguments) {
-        const auto bits = std::bit_cast<std::array<std::uint64_t, N>>(arguments);
-        if (seen_ && bits == bits_) return true;
-        bits_ = bits;
+        bool same = seen_;
+        for (std::size_t i = 0; i < N; ++i) {
+            const auto bits = std::bit_cast<std::uint64_t>(arguments[i]);
+            same = same && bits == bits_[i];
+            bits_[i] = bits;
+        }
         seen_ = true;
-        return false;
+        return same;
     }
 
 private:

@@ -8,8 +8,7 @@ namespace simhost {
 Terrain::Terrain(double fieldElevationFeet, std::vector<Hill> hills)
     : fieldElevation_(fieldElevationFeet), hills_(std::move(hills)) {}
 
-double Terrain::ElevationAt(const WorldPosition& position) const {
-    if (hills_.empty()) return fieldElevation_;
+double Terrain::ElevationWithHills(const WorldPosition& position) const {
     double elevation = fieldElevation_;
     for (const Hill& hill : hills_) {
         const double distance = HorizontalDistanceFeet(position, {hill.north, hill.east, 0.0});

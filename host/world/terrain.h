@@ -20,11 +20,15 @@ public:
     explicit Terrain(double fieldElevationFeet = 0.0, std::vector<Hill> hills = {});
 
     // Ground altitude in feet below (or above) the position.
-    double ElevationAt(const WorldPosition& position) const;
+    double ElevationAt(const WorldPosition& position) const {
+        return hills_.empty() ? fieldElevation_ : ElevationWithHills(position);
+    }
     double FieldElevation() const { return fieldElevation_; }
     const std::vector<Hill>& Hills() const { return hills_; }
 
 private:
+    double ElevationWithHills(const WorldPosition& position) const;
+
     double fieldElevation_;
     std::vector<Hill> hills_;
 };

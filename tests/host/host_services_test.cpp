@@ -120,6 +120,74 @@ TEST_F(HostServicesTest, AnObjectsRecordOverwrittenAfterUseNamesNoObject) {
     EXPECT_FALSE(monitor_.Failure().has_value());
 }
 
+TEST_F(HostServicesTest, AnIdentityIsCopiedOnlyWhenItChangesAndCheckedWhenItDoes) {
+    void* block = services_.CreateSimObject("buddy_gglider1.boy", 7);
+    ASSERT_NE(block, nullptr);
+    const SimObject& object = *world_.Objects().FindByBlock(block);
+    static char unterminated[2048];
+    std::memset(unterminated, 'x', sizeof unterminated);
+    std::memcpy(unterminated, "GLD1", 4);  // the current name, then no terminator
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* nameAfter;
+        const char* labelAfter;
+        std::uint32_t nameChanges;
+        std::size_t misuses;
+    } cases[] = {
+        {"GLD1", "GLD1", "GLD1", "GLD1", 1, 0},
+        {"GLD1", "GLD1", "GLD1", "GLD1", 1, 0},
+        {"GLD1", "Tow 1", "GLD1", "Tow 1", 1, 0},
+        {"GLD12", "Tow 1", "GLD12", "Tow 1", 2, 0},
+        {"GLD1", "Tow 1", "GLD1", "Tow 1", 3, 0},
+        {unterminated, "Tow 1", "GLD1", "Tow 1", 3, 1},
+        {"GLD1", unterminated, "GLD1", "Tow 1", 3, 2},
+        {"GLD1", nullptr, "GLD1", "Tow 1", 3, 3},
+        {"", "", "", "", 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.name == unterminated ? "(unterminated)" : c.name) << " / "
+                                        << (c.label == nullptr ? "(null)" : c.label == unterminated ? "(unterminated)" : c.label));
+        services_.SetObjectIdentity(RefOf(block), c.name, c.label);
+        EXPECT_EQ(object.name, c.nameAfter);
+        EXPECT_EQ(object.label, c.labelAfter);
+        EXPECT_EQ(object.nameChanges, c.nameChanges);
+        EXPECT_EQ(monitor_.MisuseCount(), c.misuses);
+    }
+}
+
+TEST_F(HostServicesTest, ReferencesResolveWhileThePlugInTurnsBetweenObjects) {
+    void* first = services_.CreateSimObject("buddy_gglider1.boy", 7);
+    void* second = services_.CreateSimObject("buddy_gglider2.boy", 7);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    thermix::UserVehicleRef user{};
+    services_.GetUserVehicle(reinterpret_cast<HostRef*>(&user));
+    ObjectRegistry& objects = world_.Objects();
+    SimObject* const firstObject = objects.FindByBlock(first);
+    SimObject* const secondObject = objects.FindByBlock(second);
+    HostRef* const userRef = reinterpret_cast<HostRef*>(&user);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(objects.Resolve(RefOf(first)), firstObject);
+        EXPECT_EQ(objects.Resolve(userRef), &objects.UserAircraft());
+        EXPECT_EQ(objects.Resolve(RefOf(first)), firstObject);
+        EXPECT_EQ(objects.Resolve(RefOf(second)), secondObject);
+        EXPECT_EQ(objects.Resolve(userRef), &objects.UserAircraft());
+    }
+    // Gone: its reference names nothing, the others still do.
+    services_.DestroySimObject(first);
+    EXPECT_EQ(objects.Resolve(RefOf(first)), nullptr);
+    EXPECT_EQ(objects.Resolve(RefOf(second)), secondObject);
+    EXPECT_EQ(objects.Resolve(userRef), &objects.UserAircraft());
+    // The user's record overwritten: it names nothing until filled again.
+    user.words[1] ^= 1u;
+    EXPECT_EQ(objects.Resolve(userRef), nullptr);
+    services_.GetUserVehicle(userRef);
+    EXPECT_EQ(objects.Resolve(userRef), &objects.UserAircraft());
+    EXPECT_FALSE(monitor_.Failure().has_value());
+}
+
 TEST(WindyWorldTest, AnObjectThePlugInPlacesStaysWhereItWasPutAndDriftsOnceLetGo) {
     WorldSetup setup = ServicesWorld();
     setup.wind = {270.0, 20.0, 0.0};  // the air moves east

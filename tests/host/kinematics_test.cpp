@@ -1,6 +1,9 @@
 #include "world/kinematics.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,38 @@ TEST(KinematicsTest, HillProfileRisesFromTheFieldToItsTop) {
     EXPECT_NEAR(hilly.ElevationAt({0.0, 500.0 / kFeetPerArcSecond, 0.0}), kField + 300.0, 1e-9);
     EXPECT_NEAR(hilly.ElevationAt({0.0, 1000.0 / kFeetPerArcSecond, 0.0}), kField, 1e-6);
     EXPECT_DOUBLE_EQ(hilly.ElevationAt({50.0, 50.0, 0.0}), kField);
+}
+
+TEST(RepeatedArgumentsTest, OnlyArgumentsEqualBitForBitRepeat) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::array<double, 2> first, second;
+        bool repeat;
+    } cases[] = {
+        {"same", {1.5, -2.0}, {1.5, -2.0}, true},
+        {"one differs", {1.5, -2.0}, {1.5, -2.5}, false},
+        {"zero against minus zero", {0.0, 3.0}, {-0.0, 3.0}, false},
+        {"the same NaN", {nan, 3.0}, {nan, 3.0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatedArguments<2> arguments;
+        EXPECT_FALSE(arguments.Repeat(c.first));  // nothing seen yet
+        EXPECT_EQ(arguments.Repeat(c.second), c.repeat);
+        EXPECT_TRUE(arguments.Repeat(c.second));
+    }
+}
+
+TEST(KinematicsTest, TheKeptSineAndCosineAreThoseOfTheAngleAskedFor) {
+    SimObject object;
+    // From +0 to -0 the sine changes sign: a comparison by value would keep +0.
+    for (const double angle : {0.0, -0.0, 1.0, 1.0, -0.0, 2.5}) {
+        SCOPED_TRACE(angle);
+        const SimObject::CosSin& trig = CosSinOf(object.headingTrig, angle);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(trig.sin), std::bit_cast<std::uint64_t>(std::sin(angle)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(trig.cos), std::bit_cast<std::uint64_t>(std::cos(angle)));
+    }
 }
 
 }  // namespace

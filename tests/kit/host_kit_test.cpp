@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -21,6 +24,14 @@ TEST(AngleWrapTest, AnglesLandInOneTurnAndATinyNegativeOneOnZero) {
     // fmod leaves -1e-17, and -1e-17 + 2 pi rounds to 2 pi itself.
     ASSERT_EQ(-1e-17 + kTurn, kTurn);
     EXPECT_EQ(WrapToFullTurn(-1e-17), 0.0);
+}
+
+TEST(AngleWrapTest, AnAngleWithinTheTurnComesBackBitForBit) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    for (const double angle : {0.0, -0.0, 5e-324, 1.0, std::numbers::pi, std::nextafter(kTurn, 0.0)}) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(WrapToFullTurn(angle)), std::bit_cast<std::uint64_t>(angle));
+    }
 }
 
 struct TextCase {
