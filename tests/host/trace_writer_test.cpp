@@ -1,0 +1,103 @@
+// The trace's rows: one per object per traced frame, each starting with its
+// frame's times, names and model files quoted as CSV needs them and cut to
+// 256 bytes, a renamed object under its new name from the next row on.
+#include "output/trace_writer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scratch_folder.h"
+#include "services/host_service_impl.h"
+
+namespace simhost {
+namespace {
+
+class TraceWriterTest : public testing::Test {
+protected:
+    // A model object as CreateSimObject leaves it: its model file set, then
+    // named through the services.
+    thermix::HostRef* AddObject(const std::string& name, const std::string& modelFile) {
+        HostObjectBlock* block = nullptr;
+        world_.Objects().CreateModelObject(block).modelFile = modelFile;
+        auto* reference = reinterpret_cast<thermix::HostRef*>(&block->ref);
+        services_.SetObjectName(reference, name.c_str());
+        return reference;
+    }
+
+    // Flies `frames` frames, tracing every `everyFrames`th, and returns the
+    // trace's rows.
+    std::vector<std::string> Trace(int frames, int everyFrames,
+                                   const std::function<void(std::uint64_t)>& beforeFrame = {}) {
+        const std::filesystem::path path = scratch_ / "trace.csv";
+        {
+            OutputFile file(path);
+            TraceWriter trace(file, everyFrames);
+            for (int frame = 0; frame < frames; ++frame) {
+                if (beforeFrame) beforeFrame(world_.Clock().Frame());
+                trace.Write(world_);
+                world_.Clock().Advance();
+            }
+            trace.Finish();
+            file.Commit();
+        }
+        std::ifstream in(path);
+        std::vector<std::string> rows;
+        for (std::string row; std::getline(in, row);) rows.push_back(row);
+        return rows;
+    }
+
+    const testing_support::ScratchFolder scratch_{
+        "trace_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    World world_{WorldSetup{}};
+    UiState ui_;
+    Timeline timeline_{nullptr, false};
+    ProtocolMonitor monitor_{timeline_, true};
+    HostServiceImpl services_{world_, ui_, timeline_, monitor_, 7, 0x1234u};
+};
+
+TEST_F(TraceWriterTest, TextFieldsAreQuotedWhenTheyMustBeAndCutTo256Bytes) {
+    const std::string cut(256, 'a');
+    const struct {
+        std::string name;
+        std::string model;
+        std::string fields;  // as the row writes them
+    } cases[] = {
+        {"GLD1", "glider.boy", "GLD1,glider.boy"},
+        {"GL,D", "a,b.boy", "\"GL,D\",\"a,b.boy\""},
+        {"say \"hi\"", "x", "\"say \"\"hi\"\"\",x"},
+        {"two\nlines", "cr\r", "\"two\nlines\",\"cr\r\""},
+        {cut + "bbb", cut + "\"", cut + ",\"" + cut + "\""},  // a quote beyond the cut still quotes the field
+    };
+    for (const auto& c : cases) AddObject(c.name, c.model);
+    std::string trace;
+    for (const std::string& row : Trace(1, 1)) trace += row + "\n";
+    std::uint32_t id = 2;  // the user's aircraft is 1
+    for (const auto& c : cases) {
+        EXPECT_NE(trace.find("," + std::to_string(id++) + "," + c.fields + ","), std::string::npos) << c.fields;
+    }
+}
+
+TEST_F(TraceWriterTest, EachTracedFrameHasItsOwnTimesAndTheNamesOfTheMoment) {
+    thermix::HostRef* glider = AddObject("GLD1", "glider.boy");
+    const std::vector<std::string> rows = Trace(7, 3, [&](std::uint64_t frame) {
+        if (frame == 4) services_.SetObjectName(glider, "GLD,9");
+    });
+    const std::vector<std::string> expected = {
+        "0.0000,50400.0000,1,,,",     "0.0000,50400.0000,2,GLD1,glider.boy,",
+        "0.0500,50400.0500,1,,,",     "0.0500,50400.0500,2,GLD1,glider.boy,",
+        "0.1000,50400.1000,1,,,",     "0.1000,50400.1000,2,\"GLD,9\",glider.boy,",
+    };
+    ASSERT_EQ(rows.size(), expected.size() + 1);
+    EXPECT_EQ(rows[0].rfind("time_s,time_of_day_s,object,name,model,", 0), 0u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows[i + 1].rfind(expected[i], 0), 0u) << rows[i + 1];
+    }
+}
+
+}  // namespace
+}  // namespace simhost
