@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pictures/bridge_bounds.h"
+
 namespace simhost {
 namespace {
 
@@ -12,7 +14,9 @@ bool Reproduces(const TrackSample& wanted, const TrackSample& got, const Thinnin
            std::abs(wanted.speed - got.speed) <= tolerance.speedFeetPerSecond;
 }
 
-// True when the samples strictly between `first` and `last` can be left out.
+// True when the samples strictly between `first` and `last` can be left out:
+// the exact check, for the ends the bounds gathered since `first` cannot
+// judge.
 bool Bridges(const std::vector<TrackSample>& samples, std::size_t first, std::size_t last,
              const ThinningTolerance& tolerance) {
     if (samples[last].time - samples[first].time > tolerance.longestGapSeconds) return false;
@@ -44,12 +48,19 @@ TrackSample Interpolate(const TrackSample& before, const TrackSample& after, dou
 
 std::vector<TrackSample> ThinTrack(const std::vector<TrackSample>& samples, const ThinningTolerance& tolerance) {
     if (samples.size() <= 2) return samples;
+    const std::optional<RoundingMargins> margins = RoundingMarginsOf(samples, tolerance);
     std::vector<TrackSample> kept{samples.front()};
     std::size_t anchor = 0;
+    BridgeBounds bounds(samples[anchor], tolerance, margins);
     for (std::size_t next = 2; next < samples.size(); ++next) {
-        if (!Bridges(samples, anchor, next, tolerance)) {
+        bounds.LeaveOut(samples[next - 1]);
+        const BridgeVerdict verdict = bounds.Judge(samples[next]);
+        const bool bridges = verdict == BridgeVerdict::kUnsure ? Bridges(samples, anchor, next, tolerance)
+                                                               : verdict == BridgeVerdict::kHolds;
+        if (!bridges) {
             anchor = next - 1;
             kept.push_back(samples[anchor]);
+            bounds = BridgeBounds(samples[anchor], tolerance, margins);
         }
     }
     kept.push_back(samples.back());
