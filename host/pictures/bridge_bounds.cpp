@@ -94,12 +94,14 @@ VelocityRange::VelocityRange() {
 
 void VelocityRange::Narrow(double north, double east, double tolerance, double elapsed, double margin) {
     // The disc round (north, east) / elapsed with the radius tolerance / elapsed.
-    const double radius = tolerance / elapsed;
-    const double slack = margin / elapsed;
+    const double centreNorth = north / elapsed;
+    const double centreEast = east / elapsed;
+    const double sureRadius = (tolerance * kInscribedReach - margin) / elapsed;
+    const double possibleRadius = (tolerance + margin) / elapsed;
     for (std::size_t k = 0; k < kSideDirections.size(); ++k) {
-        const double centre = (kSideDirections[k].north * north + kSideDirections[k].east * east) / elapsed;
-        sureReach_[k] = std::min(sureReach_[k], centre + radius * kInscribedReach - slack);
-        possibleReach_[k] = std::min(possibleReach_[k], centre + radius + slack);
+        const double centre = kSideDirections[k].north * centreNorth + kSideDirections[k].east * centreEast;
+        sureReach_[k] = std::min(sureReach_[k], centre + sureRadius);
+        possibleReach_[k] = std::min(possibleReach_[k], centre + possibleRadius);
     }
 }
 

@@ -72,7 +72,7 @@ private:
 // one such polygon, the nearest side along each direction.
 class VelocityRange {
 public:
-    static constexpr int kSides = 16;
+    static constexpr int kSides = 8;
 
     VelocityRange();
     // A sample `north` and `east` from the anchor, `elapsed` seconds after it.
