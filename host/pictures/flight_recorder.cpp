@@ -14,6 +14,20 @@ namespace {
 // it starts from, facing along the runway.
 constexpr const char* kFirstGliderName = "GLD1";
 
+// The moments of a glider's flight in the order they come.
+constexpr FlightMoment kMoments[] = {FlightMoment::kAttach, FlightMoment::kRelease, FlightMoment::kTouchdown,
+                                     FlightMoment::kStop};
+
+// When the glider's flight reached kMoments[index], if it has.
+const std::optional<double>& TimeOf(const GliderHistory& history, std::size_t index) {
+    switch (index) {
+        case 0: return history.attachTime;
+        case 1: return history.releaseTime;
+        case 2: return history.touchdownTime;
+        default: return history.stopTime;
+    }
+}
+
 TrackSample SampleOf(const SimObject& object, double time) {
     return {time, object.position, object.attitude.heading, object.speed, object.onGround};
 }
@@ -33,6 +47,8 @@ void FlightRecorder::Restart() {
     fresh.calendarTime = record_.calendarTime;
     record_ = std::move(fresh);
     recordings_.clear();
+    recordingById_.clear();
+    recordingByHistory_.clear();
     noticesSeen_ = 0;
     noticeOnScreen_ = false;
     started_ = false;
@@ -42,16 +58,16 @@ void FlightRecorder::Start(const World& world) {
     record_.airfield = world.Home();
     record_.hills = world.Ground().Hills();
     record_.wind = world.Air().Setup();
+    const int framesPerSecond = world.Clock().FramesPerSecond();
+    framesPerSecond_ = static_cast<std::uint64_t>(framesPerSecond);
+    framesPerSample_ = static_cast<std::uint64_t>(std::max(1L, std::lround(sampleSeconds_ * framesPerSecond)));
     started_ = true;
 }
 
 void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) {
     if (!started_) Start(world);
     const SimClock& clock = world.Clock();
-    const auto everyFrames = static_cast<std::uint64_t>(
-        std::max(1L, std::lround(sampleSeconds_ * clock.FramesPerSecond())));
-    const Moment moment{clock.Elapsed(), clock.Frame() % everyFrames == 0,
-                        clock.Frame() % static_cast<std::uint64_t>(clock.FramesPerSecond()) == 0};
+    const Moment moment{clock.Elapsed(), clock.Frame() % framesPerSample_ == 0, clock.Frame() % framesPerSecond_ == 0};
     Observe(world.Objects().UserAircraft(), TrackRole::kTowAircraft, moment);
     world.Objects().ForEachModelObject(
         [&](const SimObject& object) { Observe(object, TrackRole::kGlider, moment); });
@@ -60,47 +76,62 @@ void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, cons
     record_.durationSeconds = moment.time;
 }
 
-void FlightRecorder::Observe(const SimObject& object, TrackRole role, const Moment& moment) {
-    auto [entry, created] = recordings_.try_emplace(object.id);
-    Recording& recording = entry->second;
+FlightRecorder::Recording& FlightRecorder::StartRecording(const SimObject& object, TrackRole role) {
+    Recording& recording = recordings_[object.id];
     ObjectTrack& track = recording.track;
-    if (created) {
-        track.id = object.id;
-        track.role = role;
-        track.modelFile = object.modelFile;
-        track.typeName = object.typeName;
-        track.colour = role == TrackRole::kTowAircraft ? std::string(kTowColour) : object.colour;
-        if (object.name == kFirstGliderName) record_.threshold = StartThreshold{object.position, object.attitude.heading};
+    track.id = object.id;
+    track.role = role;
+    track.modelFile = object.modelFile;
+    track.typeName = object.typeName;
+    track.colour = role == TrackRole::kTowAircraft ? std::string(kTowColour) : object.colour;
+    // The type never changes; a glider's name is copied whenever it does.
+    if (role == TrackRole::kTowAircraft) track.name = object.typeName;
+    if (object.name == kFirstGliderName) record_.threshold = StartThreshold{object.position, object.attitude.heading};
+    if (object.id >= recordingById_.size()) recordingById_.resize(object.id + 1, nullptr);
+    recordingById_[object.id] = &recording;
+    return recording;
+}
+
+void FlightRecorder::Observe(const SimObject& object, TrackRole role, const Moment& moment) {
+    Recording* const known = object.id < recordingById_.size() ? recordingById_[object.id] : nullptr;
+    Recording& recording = known != nullptr ? *known : StartRecording(object, role);
+    ObjectTrack& track = recording.track;
+    if (role == TrackRole::kGlider && (!recording.latest || recording.nameChanges != object.nameChanges)) {
+        recording.nameChanges = object.nameChanges;
+        track.name = object.name.empty() ? "object " + std::to_string(object.id) : object.name;
     }
-    track.name = role == TrackRole::kTowAircraft ? object.typeName
-                 : object.name.empty()           ? "object " + std::to_string(object.id)
-                                                 : object.name;
     const TrackSample sample = SampleOf(object, moment.time);
-    const bool groundChanged = recording.latest && recording.latest->onGround != sample.onGround;
-    if (created || moment.sample || groundChanged) track.samples.push_back(sample);
+    const bool first = !recording.latest;
+    const bool groundChanged = !first && recording.latest->onGround != sample.onGround;
+    if (first || moment.sample || groundChanged) track.samples.push_back(sample);
     if (moment.wholeSecond) track.fixes.push_back(sample);
     recording.latest = sample;
 }
 
 void FlightRecorder::NoteMoments(const GliderTracker& tracker) {
-    constexpr FlightMoment kMoments[] = {FlightMoment::kAttach, FlightMoment::kRelease, FlightMoment::kTouchdown,
-                                         FlightMoment::kStop};
-    for (const GliderHistory& history : tracker.Histories()) {
-        const auto found = recordings_.find(history.objectId);
-        if (found == recordings_.end()) continue;
-        Recording& recording = found->second;
-        // In the order of kMoments.
-        const std::optional<double> times[] = {history.attachTime, history.releaseTime, history.touchdownTime,
-                                               history.stopTime};
-        while (recording.momentsNoted < std::size(kMoments) && times[recording.momentsNoted]) {
-            const FlightMoment moment = kMoments[recording.momentsNoted];
-            const WorldPosition where = moment == FlightMoment::kTouchdown ? history.touchdownPoint
-                                        : moment == FlightMoment::kStop    ? history.stopPoint
-                                                                           : recording.latest->position;
-            recording.track.events.push_back({moment, *times[recording.momentsNoted], where});
-            ++recording.momentsNoted;
+    const std::vector<GliderHistory>& histories = tracker.Histories();
+    if (recordingByHistory_.size() < histories.size()) recordingByHistory_.resize(histories.size(), nullptr);
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        const GliderHistory& history = histories[i];
+        Recording*& recording = recordingByHistory_[i];
+        if (recording == nullptr) {
+            const auto found = recordings_.find(history.objectId);
+            if (found == recordings_.end()) continue;
+            recording = &found->second;
+        }
+        while (recording->momentsNoted < std::size(kMoments) && TimeOf(history, recording->momentsNoted)) {
+            NoteMoment(history, *recording);
         }
     }
+}
+
+void FlightRecorder::NoteMoment(const GliderHistory& history, Recording& recording) {
+    const FlightMoment moment = kMoments[recording.momentsNoted];
+    const WorldPosition where = moment == FlightMoment::kTouchdown ? history.touchdownPoint
+                                : moment == FlightMoment::kStop    ? history.stopPoint
+                                                                   : recording.latest->position;
+    recording.track.events.push_back({moment, *TimeOf(history, recording.momentsNoted), where});
+    ++recording.momentsNoted;
 }
 
 void FlightRecorder::NoteNotices(const NoticeArea& notices, double frameTime) {

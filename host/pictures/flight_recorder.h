@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pictures/flight_record.h"
 #include "scenario/runner.h"
@@ -37,6 +38,7 @@ private:
         ObjectTrack track;
         std::optional<TrackSample> latest;  // the newest pose, sampled or not
         std::size_t momentsNoted = 0;
+        std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
     };
 
     // The frame being recorded: its time, and whether it is one that is
@@ -48,13 +50,22 @@ private:
     };
 
     void Start(const World& world);
+    Recording& StartRecording(const SimObject& object, TrackRole role);
     void Observe(const SimObject& object, TrackRole role, const Moment& moment);
     void NoteMoments(const GliderTracker& tracker);
+    // The next of the glider's moments, which it has reached.
+    static void NoteMoment(const GliderHistory& history, Recording& recording);
     void NoteNotices(const NoticeArea& notices, double frameTime);
 
     double sampleSeconds_;
     FlightRecord record_;
     std::map<std::uint32_t, Recording> recordings_;  // by object id, in creation order
+    // The same recordings by object id (null for none) and at the index of
+    // each glider's history in the tracker (null until found).
+    std::vector<Recording*> recordingById_;
+    std::vector<Recording*> recordingByHistory_;
+    std::uint64_t framesPerSecond_ = 1;
+    std::uint64_t framesPerSample_ = 1;
     std::size_t noticesSeen_ = 0;
     bool noticeOnScreen_ = false;
     bool started_ = false;
