@@ -10,24 +10,26 @@ namespace {
 
 constexpr double kMarginPerMagnitude = 1e-9;
 
-struct Direction {
-    double north;
-    double east;
-};
-
-// The outward directions of the polygons' sides, evenly round the turn.
-const std::array<Direction, VelocityRange::kSides> kSideDirections = [] {
-    std::array<Direction, VelocityRange::kSides> directions{};
-    for (int k = 0; k < VelocityRange::kSides; ++k) {
-        const double angle = kTwoPi * k / VelocityRange::kSides;
-        directions[static_cast<std::size_t>(k)] = {std::cos(angle), std::sin(angle)};
-    }
-    return directions;
-}();
-
-// A regular polygon drawn inside a circle reaches, at the middle of each
+// A regular octagon drawn inside a circle reaches, at the middle of each
 // side, this share of the radius.
-const double kInscribedReach = std::cos(kPi / VelocityRange::kSides);
+const double kInscribedReach = std::cos(kPi / 8.0);
+constexpr double kHalfRootTwo = 0.70710678118654752440;
+
+// A horizontal offset along the four axes the octagons' sides face.
+std::array<double, 4> AlongAxes(double north, double east) {
+    return {north, (north + east) * kHalfRootTwo, east, (east - north) * kHalfRootTwo};
+}
+
+// The turn from one heading to the other the short way, as HeadingDifference
+// gives it (to within its rounding), without its remainder for headings
+// less than a turn apart.
+double ShortTurn(double from, double to) {
+    const double turn = to - from;
+    if (turn > kPi && turn < kTwoPi) return turn - kTwoPi;
+    if (turn <= -kPi && turn > -kTwoPi) return turn + kTwoPi;
+    if (std::abs(turn) <= kPi) return turn;
+    return HeadingDifference(from, to);
+}
 
 BridgeVerdict Both(BridgeVerdict a, BridgeVerdict b) {
     if (a == BridgeVerdict::kBreaks || b == BridgeVerdict::kBreaks) return BridgeVerdict::kBreaks;
@@ -70,51 +72,6 @@ std::optional<RoundingMargins> RoundingMarginsOf(const std::vector<TrackSample>&
                            MarginFor(largest.heading + kTwoPi), MarginFor(largest.speed)};
 }
 
-void RateRange::Narrow(double offset, double tolerance, double elapsed, double margin) {
-    NarrowSure(offset, tolerance, elapsed, margin);
-    possibleLow_ = std::max(possibleLow_, (offset - tolerance - margin) / elapsed);
-    possibleHigh_ = std::min(possibleHigh_, (offset + tolerance + margin) / elapsed);
-}
-
-void RateRange::NarrowSure(double offset, double tolerance, double elapsed, double margin) {
-    sureLow_ = std::max(sureLow_, (offset - tolerance + margin) / elapsed);
-    sureHigh_ = std::min(sureHigh_, (offset + tolerance - margin) / elapsed);
-}
-
-BridgeVerdict RateRange::Judge(double rate) const {
-    if (rate < possibleLow_ || rate > possibleHigh_) return BridgeVerdict::kBreaks;
-    if (rate >= sureLow_ && rate <= sureHigh_) return BridgeVerdict::kHolds;
-    return BridgeVerdict::kUnsure;
-}
-
-VelocityRange::VelocityRange() {
-    sureReach_.fill(std::numeric_limits<double>::infinity());
-    possibleReach_.fill(std::numeric_limits<double>::infinity());
-}
-
-void VelocityRange::Narrow(double north, double east, double tolerance, double elapsed, double margin) {
-    // The disc round (north, east) / elapsed with the radius tolerance / elapsed.
-    const double centreNorth = north / elapsed;
-    const double centreEast = east / elapsed;
-    const double sureRadius = (tolerance * kInscribedReach - margin) / elapsed;
-    const double possibleRadius = (tolerance + margin) / elapsed;
-    for (std::size_t k = 0; k < kSideDirections.size(); ++k) {
-        const double centre = kSideDirections[k].north * centreNorth + kSideDirections[k].east * centreEast;
-        sureReach_[k] = std::min(sureReach_[k], centre + sureRadius);
-        possibleReach_[k] = std::min(possibleReach_[k], centre + possibleRadius);
-    }
-}
-
-BridgeVerdict VelocityRange::Judge(double north, double east) const {
-    BridgeVerdict verdict = BridgeVerdict::kHolds;
-    for (std::size_t k = 0; k < kSideDirections.size(); ++k) {
-        const double reach = kSideDirections[k].north * north + kSideDirections[k].east * east;
-        if (reach > possibleReach_[k]) return BridgeVerdict::kBreaks;
-        if (reach > sureReach_[k]) verdict = BridgeVerdict::kUnsure;
-    }
-    return verdict;
-}
-
 BridgeBounds::BridgeBounds(const TrackSample& anchor, const ThinningTolerance& tolerance,
                            const std::optional<RoundingMargins>& margins)
     : anchor_(anchor), tolerance_(tolerance), margins_(margins) {}
@@ -123,33 +80,45 @@ void BridgeBounds::LeaveOut(const TrackSample& sample) {
     if (!margins_) return;
     groundChanged_ = groundChanged_ || sample.onGround != anchor_.onGround;
     const double elapsed = sample.time - anchor_.time;
-    position_.Narrow(sample.position.first - anchor_.position.first, sample.position.second - anchor_.position.second,
-                     tolerance_.positionFeet / kFeetPerArcSecond, elapsed, margins_->position);
-    altitude_.Narrow(sample.position.altitude - anchor_.position.altitude, tolerance_.positionFeet, elapsed,
-                     margins_->altitude);
-    speed_.Narrow(sample.speed - anchor_.speed, tolerance_.speedFeetPerSecond, elapsed, margins_->speed);
-    // The interpolated heading turns at most half a turn from the anchor's,
-    // so a sample's range wraps round only when the sample itself lies near
-    // a half turn from it.
-    const double turned = HeadingDifference(anchor_.heading, sample.heading);
-    if (std::abs(turned) < kPi - tolerance_.headingRadians - margins_->heading) {
-        heading_.Narrow(turned, tolerance_.headingRadians, elapsed, margins_->heading);
-    } else {
-        heading_.NarrowSure(turned, tolerance_.headingRadians, elapsed, margins_->heading);
+    const double radius = tolerance_.positionFeet / kFeetPerArcSecond;
+    const double positionMargin = margins_->position;
+    const std::array<double, 4> offsets = AlongAxes(sample.position.first - anchor_.position.first,
+                                                    sample.position.second - anchor_.position.second);
+    for (std::size_t axis = 0; axis < offsets.size(); ++axis) {
+        horizontal_[axis].Narrow(offsets[axis], radius * kInscribedReach - positionMargin, radius + positionMargin,
+                                 elapsed);
     }
+    const double height = tolerance_.positionFeet;
+    altitude_.Narrow(sample.position.altitude - anchor_.position.altitude, height - margins_->altitude,
+                     height + margins_->altitude, elapsed);
+    const double speed = tolerance_.speedFeetPerSecond;
+    speed_.Narrow(sample.speed - anchor_.speed, speed - margins_->speed, speed + margins_->speed, elapsed);
+    // The interpolated heading turns at most half a turn from the anchor's,
+    // so a sample's range wraps round (and says nothing of the rates that
+    // surely fail) only when the sample lies near a half turn from it.
+    const double turned = ShortTurn(anchor_.heading, sample.heading);
+    const double heading = tolerance_.headingRadians;
+    const bool wraps = std::abs(turned) >= kPi - heading - margins_->heading;
+    heading_.Narrow(turned, heading - margins_->heading,
+                    wraps ? std::numeric_limits<double>::infinity() : heading + margins_->heading, elapsed);
 }
 
 BridgeVerdict BridgeBounds::Judge(const TrackSample& end) const {
     if (!margins_) return BridgeVerdict::kUnsure;
     if (groundChanged_ || end.time - anchor_.time > tolerance_.longestGapSeconds) return BridgeVerdict::kBreaks;
-    const double span = end.time - anchor_.time;
-    const BridgeVerdict position = position_.Judge((end.position.first - anchor_.position.first) / span,
-                                                   (end.position.second - anchor_.position.second) / span);
-    if (position == BridgeVerdict::kBreaks) return position;
-    const BridgeVerdict altitude = altitude_.Judge((end.position.altitude - anchor_.position.altitude) / span);
-    const BridgeVerdict heading = heading_.Judge(HeadingDifference(anchor_.heading, end.heading) / span);
-    const BridgeVerdict speed = speed_.Judge((end.speed - anchor_.speed) / span);
-    return Both(Both(position, altitude), Both(heading, speed));
+    const double perSecond = 1.0 / (end.time - anchor_.time);
+    const std::array<double, 4> velocity = AlongAxes((end.position.first - anchor_.position.first) * perSecond,
+                                                     (end.position.second - anchor_.position.second) * perSecond);
+    BridgeVerdict verdict = BridgeVerdict::kHolds;
+    for (std::size_t axis = 0; axis < velocity.size(); ++axis) {
+        verdict = Both(verdict, horizontal_[axis].Judge(velocity[axis]));
+    }
+    verdict = Both(verdict, altitude_.Judge((end.position.altitude - anchor_.position.altitude) * perSecond));
+    verdict = Both(verdict, speed_.Judge((end.speed - anchor_.speed) * perSecond));
+    // Which way round the interpolation turns is only sure away from a half turn.
+    const double turn = ShortTurn(anchor_.heading, end.heading);
+    if (std::abs(turn) >= kPi - margins_->heading) return Both(verdict, BridgeVerdict::kUnsure);
+    return Both(verdict, heading_.Judge(turn * perSecond));
 }
 
 }  // namespace simhost

@@ -16,6 +16,7 @@
 // ranges cannot judge, the verdict is left to the exact check.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -50,12 +51,22 @@ std::optional<RoundingMargins> RoundingMarginsOf(const std::vector<TrackSample>&
 // The rates of one quantity that give back every sample so far.
 class RateRange {
 public:
-    // A sample `offset` from the anchor, `elapsed` seconds after it.
-    void Narrow(double offset, double tolerance, double elapsed, double margin);
-    // The same for a sample whose range may wrap round (a heading near a
-    // half turn from the anchor's): only the sure range narrows.
-    void NarrowSure(double offset, double tolerance, double elapsed, double margin);
-    BridgeVerdict Judge(double rate) const;
+    // A sample `offset` from the anchor, `elapsed` seconds after it, is
+    // surely given back by rates within (offset ± sureReach) / elapsed and
+    // surely not by rates beyond (offset ± possibleReach) / elapsed.
+    void Narrow(double offset, double sureReach, double possibleReach, double elapsed) {
+        const double perSecond = 1.0 / elapsed;
+        sureLow_ = std::max(sureLow_, (offset - sureReach) * perSecond);
+        sureHigh_ = std::min(sureHigh_, (offset + sureReach) * perSecond);
+        possibleLow_ = std::max(possibleLow_, (offset - possibleReach) * perSecond);
+        possibleHigh_ = std::min(possibleHigh_, (offset + possibleReach) * perSecond);
+    }
+
+    BridgeVerdict Judge(double rate) const {
+        if (rate < possibleLow_ || rate > possibleHigh_) return BridgeVerdict::kBreaks;
+        if (rate >= sureLow_ && rate <= sureHigh_) return BridgeVerdict::kHolds;
+        return BridgeVerdict::kUnsure;
+    }
 
 private:
     static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -63,25 +74,6 @@ private:
     double sureHigh_ = kUnbounded;
     double possibleLow_ = -kUnbounded;
     double possibleHigh_ = kUnbounded;
-};
-
-// The horizontal rates (north and east) that give back every sample so
-// far. Each sample's disc is held as two regular polygons with sides
-// facing the same directions, one inside the disc shrunk by the margin and
-// one round the disc widened by it; polygons facing the same way meet in
-// one such polygon, the nearest side along each direction.
-class VelocityRange {
-public:
-    static constexpr int kSides = 8;
-
-    VelocityRange();
-    // A sample `north` and `east` from the anchor, `elapsed` seconds after it.
-    void Narrow(double north, double east, double tolerance, double elapsed, double margin);
-    BridgeVerdict Judge(double north, double east) const;
-
-private:
-    std::array<double, kSides> sureReach_;  // along each side's direction
-    std::array<double, kSides> possibleReach_;
 };
 
 class BridgeBounds {
@@ -101,7 +93,12 @@ private:
     ThinningTolerance tolerance_;
     std::optional<RoundingMargins> margins_;
     bool groundChanged_ = false;  // a sample left out is on the ground and the anchor not, or the other way
-    VelocityRange position_;
+    // Each horizontal disc is held as two regular octagons, one inside the
+    // disc and one round it, with their sides facing the same eight ways:
+    // along each of four axes (north, north-east, east, south-east) an
+    // octagon spans an interval, and octagons facing alike meet where their
+    // intervals along every axis do.
+    std::array<RateRange, 4> horizontal_;
     RateRange altitude_;
     RateRange heading_;
     RateRange speed_;
