@@ -76,36 +76,45 @@ void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, cons
     record_.durationSeconds = moment.time;
 }
 
-FlightRecorder::Recording& FlightRecorder::StartRecording(const SimObject& object, TrackRole role) {
+void FlightRecorder::StartRecording(const SimObject& object, TrackRole role, const Moment& moment) {
     Recording& recording = recordings_[object.id];
+    if (object.id >= recordingById_.size()) recordingById_.resize(object.id + 1, nullptr);
+    recordingById_[object.id] = &recording;
     ObjectTrack& track = recording.track;
     track.id = object.id;
     track.role = role;
     track.modelFile = object.modelFile;
     track.typeName = object.typeName;
     track.colour = role == TrackRole::kTowAircraft ? std::string(kTowColour) : object.colour;
-    // The type never changes; a glider's name is copied whenever it does.
-    if (role == TrackRole::kTowAircraft) track.name = object.typeName;
+    FollowName(recording, object);
     if (object.name == kFirstGliderName) record_.threshold = StartThreshold{object.position, object.attitude.heading};
-    if (object.id >= recordingById_.size()) recordingById_.resize(object.id + 1, nullptr);
-    recordingById_[object.id] = &recording;
-    return recording;
+    recording.latest = SampleOf(object, moment.time);
+    track.samples.push_back(recording.latest);
+    if (moment.wholeSecond) track.fixes.push_back(recording.latest);
+}
+
+void FlightRecorder::FollowName(Recording& recording, const SimObject& object) {
+    recording.nameChanges = object.nameChanges;
+    // The tow aircraft goes by its type, which never changes.
+    ObjectTrack& track = recording.track;
+    if (track.role == TrackRole::kTowAircraft) {
+        track.name = object.typeName;
+    } else {
+        track.name = object.name.empty() ? "object " + std::to_string(object.id) : object.name;
+    }
 }
 
 void FlightRecorder::Observe(const SimObject& object, TrackRole role, const Moment& moment) {
-    Recording* const known = object.id < recordingById_.size() ? recordingById_[object.id] : nullptr;
-    Recording& recording = known != nullptr ? *known : StartRecording(object, role);
-    ObjectTrack& track = recording.track;
-    if (role == TrackRole::kGlider && (!recording.latest || recording.nameChanges != object.nameChanges)) {
-        recording.nameChanges = object.nameChanges;
-        track.name = object.name.empty() ? "object " + std::to_string(object.id) : object.name;
+    Recording* const recording = object.id < recordingById_.size() ? recordingById_[object.id] : nullptr;
+    if (recording == nullptr) {
+        StartRecording(object, role, moment);
+        return;
     }
-    const TrackSample sample = SampleOf(object, moment.time);
-    const bool first = !recording.latest;
-    const bool groundChanged = !first && recording.latest->onGround != sample.onGround;
-    if (first || moment.sample || groundChanged) track.samples.push_back(sample);
-    if (moment.wholeSecond) track.fixes.push_back(sample);
-    recording.latest = sample;
+    if (recording->nameChanges != object.nameChanges) FollowName(*recording, object);
+    const bool groundChanged = recording->latest.onGround != object.onGround;
+    recording->latest = SampleOf(object, moment.time);
+    if (moment.sample || groundChanged) recording->track.samples.push_back(recording->latest);
+    if (moment.wholeSecond) recording->track.fixes.push_back(recording->latest);
 }
 
 void FlightRecorder::NoteMoments(const GliderTracker& tracker) {
@@ -129,7 +138,7 @@ void FlightRecorder::NoteMoment(const GliderHistory& history, Recording& recordi
     const FlightMoment moment = kMoments[recording.momentsNoted];
     const WorldPosition where = moment == FlightMoment::kTouchdown ? history.touchdownPoint
                                 : moment == FlightMoment::kStop    ? history.stopPoint
-                                                                   : recording.latest->position;
+                                                                   : recording.latest.position;
     recording.track.events.push_back({moment, *TimeOf(history, recording.momentsNoted), where});
     ++recording.momentsNoted;
 }
@@ -154,8 +163,8 @@ FlightRecord FlightRecorder::Finish() const {
     const ThinningTolerance tolerance;
     for (const auto& [id, recording] : recordings_) {
         ObjectTrack track = recording.track;
-        if (recording.latest && (track.samples.empty() || track.samples.back().time < recording.latest->time)) {
-            track.samples.push_back(*recording.latest);
+        if (track.samples.back().time < recording.latest.time) {
+            track.samples.push_back(recording.latest);
         }
         track.samples = ThinTrack(track.samples, tolerance);
         // The tow aircraft, the user's aircraft, has the first id.

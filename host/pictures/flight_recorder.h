@@ -36,7 +36,7 @@ public:
 private:
     struct Recording {
         ObjectTrack track;
-        std::optional<TrackSample> latest;  // the newest pose, sampled or not
+        TrackSample latest;  // the newest pose, sampled or not
         std::size_t momentsNoted = 0;
         std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
     };
@@ -50,7 +50,8 @@ private:
     };
 
     void Start(const World& world);
-    Recording& StartRecording(const SimObject& object, TrackRole role);
+    void StartRecording(const SimObject& object, TrackRole role, const Moment& moment);
+    static void FollowName(Recording& recording, const SimObject& object);
     void Observe(const SimObject& object, TrackRole role, const Moment& moment);
     void NoteMoments(const GliderTracker& tracker);
     // The next of the glider's moments, which it has reached.
