@@ -21,8 +21,9 @@ std::array<double, 4> AlongAxes(double north, double east) {
 }
 
 // The turn from one heading to the other the short way, as HeadingDifference
-// gives it (to within its rounding), without its remainder for headings
-// less than a turn apart.
+// gives it, without its remainder for headings less than a turn apart. The
+// two round differently only where HeadingDifference takes a turn away
+// after adding one, and never so far as to turn the other way round.
 double ShortTurn(double from, double to) {
     const double turn = to - from;
     if (turn > kPi && turn < kTwoPi) return turn - kTwoPi;
@@ -115,10 +116,7 @@ BridgeVerdict BridgeBounds::Judge(const TrackSample& end) const {
     }
     verdict = Both(verdict, altitude_.Judge((end.position.altitude - anchor_.position.altitude) * perSecond));
     verdict = Both(verdict, speed_.Judge((end.speed - anchor_.speed) * perSecond));
-    // Which way round the interpolation turns is only sure away from a half turn.
-    const double turn = ShortTurn(anchor_.heading, end.heading);
-    if (std::abs(turn) >= kPi - margins_->heading) return Both(verdict, BridgeVerdict::kUnsure);
-    return Both(verdict, heading_.Judge(turn * perSecond));
+    return Both(verdict, heading_.Judge(ShortTurn(anchor_.heading, end.heading) * perSecond));
 }
 
 }  // namespace simhost
