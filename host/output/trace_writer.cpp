@@ -1,6 +1,7 @@
 #include "output/trace_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,7 +10,8 @@ namespace simhost {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 17;
-// More than a row can take, names included (they are cut to fit).
+// More than a row can take, names included (they are cut to fit), with
+// room for a kept number's whole text copied past the row's end.
 constexpr std::size_t kRowRoom = 2048;
 constexpr std::size_t kLongestName = 256;
 constexpr const char* kHeader =
@@ -57,6 +59,7 @@ void TraceWriter::Finish() { Flush(); }
 
 void TraceWriter::Restart() {
     used_ = 0;
+    rows_.clear();
     file_.Restart();
     file_.Write(kHeader);
 }
@@ -72,45 +75,65 @@ void TraceWriter::Write(World& world) {
     char* end = Number<4>(times_, clock.Elapsed());
     end = Number<4>(end, clock.TimeOfDay());
     timesLength_ = static_cast<std::size_t>(end - times_);
-    std::size_t row = 0;
-    Row(row++, world.Objects().UserAircraft());
-    world.Objects().ForEachModelObject([this, &row](const SimObject& object) { Row(row++, object); });
+    std::size_t place = 0;
+    Row(place++, world.Objects().UserAircraft());
+    world.Objects().ForEachModelObject([this, &place](const SimObject& object) { Row(place++, object); });
 }
 
-inline const std::string& TraceWriter::FieldsOf(std::size_t row, const SimObject& object) {
-    if (row < objectFields_.size()) {
-        const ObjectFields& fields = objectFields_[row];
-        if (fields.id == object.id && fields.nameChanges == object.nameChanges && !fields.text.empty()) {
-            return fields.text;
-        }
+// Copied from the kept text when the value is the one it was written from.
+// The copy takes the whole of the kept text: the bytes past the number are
+// written over by the rest of the row or left past its end.
+template <int Decimals>
+inline char* TraceWriter::KeptNumber::Write(char* out, double value) {
+    const auto valueBits = std::bit_cast<std::uint64_t>(value);
+    if (length == 0 || bits != valueBits) return WriteAnew<Decimals>(out, value, valueBits);
+    std::memcpy(out, text, sizeof text);
+    return out + length;
+}
+
+template <int Decimals>
+char* TraceWriter::KeptNumber::WriteAnew(char* out, double value, std::uint64_t valueBits) {
+    char* end = Number<Decimals>(out, value);
+    const auto written = static_cast<std::size_t>(end - out);
+    bits = valueBits;
+    length = written <= sizeof text ? written : 0;
+    std::memcpy(text, out, sizeof text);
+    return end;
+}
+
+inline TraceWriter::ObjectRow& TraceWriter::RowOf(std::size_t place, const SimObject& object) {
+    if (place < rows_.size()) {
+        ObjectRow& row = rows_[place];
+        if (row.id == object.id && row.nameChanges == object.nameChanges && !row.fields.empty()) return row;
     }
-    return MakeFields(row, object);
+    return MakeFields(place, object);
 }
 
-const std::string& TraceWriter::MakeFields(std::size_t row, const SimObject& object) {
-    if (row == objectFields_.size()) objectFields_.emplace_back();
-    ObjectFields& fields = objectFields_[row];
-    fields.id = object.id;
-    fields.nameChanges = object.nameChanges;
+TraceWriter::ObjectRow& TraceWriter::MakeFields(std::size_t place, const SimObject& object) {
+    if (place == rows_.size()) rows_.emplace_back();
+    ObjectRow& row = rows_[place];
+    row.id = object.id;
+    row.nameChanges = object.nameChanges;
     char id[kFixedTextRoom + 1];
-    fields.text.assign(id, Number<0>(id, object.id));
-    AppendText(fields.text, object.name);
-    AppendText(fields.text, object.modelFile);
-    return fields.text;
+    row.fields.assign(id, Number<0>(id, object.id));
+    AppendText(row.fields, object.name);
+    AppendText(row.fields, object.modelFile);
+    return row;
 }
 
-void TraceWriter::Row(std::size_t row, const SimObject& object) {
+void TraceWriter::Row(std::size_t place, const SimObject& object) {
     if (used_ + kRowRoom > buffer_.size()) Flush();
+    ObjectRow& row = RowOf(place, object);
     char* out = Append(buffer_.data() + used_, std::string_view(times_, timesLength_));
-    out = Append(out, FieldsOf(row, object));
-    out = Number<4>(out, object.position.first);
-    out = Number<4>(out, object.position.second);
-    out = Number<2>(out, object.position.altitude);
-    out = Number<2>(out, object.heightAboveGround);
-    out = Number<5>(out, object.attitude.pitch);
-    out = Number<5>(out, object.attitude.heading);
-    out = Number<5>(out, object.attitude.bank);
-    out = Number<2>(out, object.speed);
+    out = Append(out, row.fields);
+    out = row.north.Write<4>(out, object.position.first);
+    out = row.east.Write<4>(out, object.position.second);
+    out = row.altitude.Write<2>(out, object.position.altitude);
+    out = row.height.Write<2>(out, object.heightAboveGround);
+    out = row.pitch.Write<5>(out, object.attitude.pitch);
+    out = row.heading.Write<5>(out, object.attitude.heading);
+    out = row.bank.Write<5>(out, object.attitude.bank);
+    out = row.speed.Write<2>(out, object.speed);
     *out++ = object.onGround ? '1' : '0';
     *out++ = '\n';
     used_ = static_cast<std::size_t>(out - buffer_.data());

@@ -28,18 +28,36 @@ public:
     void Restart();
 
 private:
-    // An object's id, name and model as a row writes them, each with its
-    // comma: made once, and again only when the object's name changes (the
-    // model file is fixed when the object is made).
-    struct ObjectFields {
-        std::uint32_t id = 0;
-        std::uint32_t nameChanges = 0;
-        std::string text;  // empty until made
+    // A number's text and comma as a row wrote it, with the bits of the
+    // value: most objects keep much of their pose from one frame to the next
+    // (a parked glider all of it, a glider on tow its attitude and speed), so
+    // a value the same bit for bit is copied, not written again.
+    struct KeptNumber {
+        // Writes `value` and its comma and returns the end.
+        template <int Decimals>
+        char* Write(char* out, double value);
+        template <int Decimals>
+        char* WriteAnew(char* out, double value, std::uint64_t valueBits);
+
+        std::uint64_t bits = 0;
+        std::size_t length = 0;  // 0: nothing kept
+        char text[32] = {};
     };
 
-    const std::string& FieldsOf(std::size_t row, const SimObject& object);
-    const std::string& MakeFields(std::size_t row, const SimObject& object);
-    void Row(std::size_t row, const SimObject& object);
+    // What a row of an object keeps for the next frame: its id, name and
+    // model as the row writes them, each with its comma (made again only
+    // when the name changes; the model file is fixed when the object is
+    // made), and its pose's numbers.
+    struct ObjectRow {
+        std::uint32_t id = 0;
+        std::uint32_t nameChanges = 0;
+        std::string fields;  // empty until made
+        KeptNumber north, east, altitude, height, pitch, heading, bank, speed;
+    };
+
+    ObjectRow& RowOf(std::size_t place, const SimObject& object);
+    ObjectRow& MakeFields(std::size_t place, const SimObject& object);
+    void Row(std::size_t place, const SimObject& object);
     void Flush();
 
     OutputFile& file_;
@@ -50,8 +68,9 @@ private:
     char times_[2 * kFixedTextRoom] = {};
     std::size_t timesLength_ = 0;
     // By the row's place in the frame: the objects come in the same order
-    // every frame, so an entry changes only when an object comes or goes.
-    std::vector<ObjectFields> objectFields_;
+    // every frame, so an entry changes hands only when an object comes or
+    // goes.
+    std::vector<ObjectRow> rows_;
 };
 
 }  // namespace simhost

@@ -3,7 +3,9 @@
 // 256 bytes, a renamed object under its new name from the next row on.
 #include "output/trace_writer.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -96,6 +98,32 @@ TEST_F(TraceWriterTest, EachTracedFrameHasItsOwnTimesAndTheNamesOfTheMoment) {
     EXPECT_EQ(rows[0].rfind("time_s,time_of_day_s,object,name,model,", 0), 0u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(rows[i + 1].rfind(expected[i], 0), 0u) << rows[i + 1];
+    }
+}
+
+TEST_F(TraceWriterTest, ANumberIsWrittenAgainOnlyForTheSameValue) {
+    AddObject("GLD1", "glider.boy");
+    char huge[64];  // longer than a number's text is kept
+    std::snprintf(huge, sizeof huge, "%.2f", 1e30);
+    const struct {
+        double speed;
+        std::string text;
+    } frames[] = {
+        {110.0, "110.00"}, {110.0, "110.00"}, {12.5, "12.50"}, {12.5, "12.50"}, {-0.0, "0.00"}, {0.0, "0.00"},
+        {1e30, huge},      {1e30, huge},      {1e13, "10000000000000.00"}, {110.0, "110.00"},
+    };
+    SimObject& glider = *world_.Objects().FindByName("GLD1");
+    std::size_t frame = 0;
+    const std::vector<std::string> rows = Trace(static_cast<int>(std::size(frames)), 1, [&](std::uint64_t) {
+        glider.speed = frames[frame++].speed;
+    });
+    ASSERT_EQ(rows.size(), 1 + 2 * std::size(frames));
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        const std::string& row = rows[2 + 2 * i];  // the glider's, after the user's aircraft
+        const std::size_t end = row.rfind(',');
+        const std::size_t start = row.rfind(',', end - 1) + 1;
+        EXPECT_EQ(row.substr(start, end - start), frames[i].text) << "frame " << i << ": " << row;
+        EXPECT_EQ(row.substr(end), ",1") << row;  // on the ground
     }
 }
 
