@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/calendar_clock.h"
+#include "kit/windows_loading.h"
 #include "services/shared_library.h"
-#include "thermix/windows_loading.h"
 
 namespace simhost::shared_library {
 namespace {
@@ -19,11 +19,11 @@ Handle Open(const std::filesystem::path& path, std::string& error) {
     // to GetProcAddress on its handle. No error dialog: simhost runs headless.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryW(path.c_str());
-    if (module == nullptr) error = thermix::windows::LastErrorText();
+    if (module == nullptr) error = thermix::kit::windows::LastErrorText();
     SetErrorMode(previousMode);
     if (module == nullptr) return nullptr;
     // Only the DLL's static initialisers, which read no clock, ran so far.
-    if (!thermix::windows::RedirectCalendarTime<&CalendarSeconds>(module, error)) {
+    if (!thermix::kit::windows::RedirectCalendarTime<&CalendarSeconds>(module, error)) {
         FreeLibrary(module);
         return nullptr;
     }

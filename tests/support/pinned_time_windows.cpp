@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/windows_loading.h"
 #include "pinned_time.h"
-#include "thermix/windows_loading.h"
 
 namespace thermix::test {
 namespace {
@@ -44,7 +44,7 @@ void RedirectExecutableOnce() {
 }  // namespace
 
 bool RedirectCalendarTime(HMODULE module, std::string& error) {
-    return thermix::windows::RedirectCalendarTime<&ClockSeconds>(module, error);
+    return thermix::kit::windows::RedirectCalendarTime<&ClockSeconds>(module, error);
 }
 
 void PinCalendarTime(std::time_t seconds) {

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
+#include "kit/windows_loading.h"
 #include "pinned_time_windows.h"
 #include "plugin_library.h"
-#include "thermix/windows_loading.h"
 
 namespace thermix::test {
 
@@ -18,7 +18,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
     // for elsewhere. No error dialog: the tests run without a display.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) error = thermix::windows::LastErrorText();
+    if (module == nullptr) error = thermix::kit::windows::LastErrorText();
     SetErrorMode(previousMode);
     if (module == nullptr) return nullptr;
     if (!RedirectCalendarTime(module, error)) {
@@ -52,7 +52,7 @@ bool PluginLibrary::Unload(std::string& error) {
     HMODULE module = static_cast<HMODULE>(handle_);
     handle_ = nullptr;
     if (FreeLibrary(module) == 0) {
-        error = thermix::windows::LastErrorText();
+        error = thermix::kit::windows::LastErrorText();
         return false;
     }
     return true;

@@ -16,7 +16,7 @@
 #include <ctime>
 #include <string>
 
-namespace thermix::windows {
+namespace thermix::kit::windows {
 
 namespace detail {
 
@@ -122,6 +122,6 @@ bool RedirectCalendarTime(HMODULE module, std::string& error) {
     return RedirectImports(module, "msvcrt.dll", &CalendarTimeImports<Now>::ReplacementFor, error);
 }
 
-}  // namespace thermix::windows
+}  // namespace thermix::kit::windows
 
 #endif  // _WIN32
