@@ -7,14 +7,17 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "named_case.h"
 
 namespace thermix::fleet_test {
 namespace {
 
+using test::named_case::PrintTo;
+
 constexpr double kPi = std::numbers::pi;
 
 struct PatternCase {
-    const char* label;
+    const char* name;
     WorldPosition threshold;
     double runwayHeading;
     int draw;  // the raw rand() answer; the side is draw % 2
@@ -49,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"EvenDrawIsSideZero", {0.0, 0.0, 0.0}, 0.0, 32766, 0, -75.0, 25.0},
                       PatternCase{"RunwayEastSideOne", {1000.0, 500.0, 80.0}, kPi / 2.0, 1, 1, 1025.0, 425.0},
                       PatternCase{"RunwayEastSideZero", {1000.0, 500.0, 80.0}, kPi / 2.0, 0, 0, 975.0, 425.0}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test::CaseName());
 
 TEST_F(FleetCoreTest, TheExactPatternPointForARunwayHeadedZero) {
     scripted_rand::Start([](std::size_t) { return 1; });
@@ -58,7 +61,7 @@ TEST_F(FleetCoreTest, TheExactPatternPointForARunwayHeadedZero) {
 }
 
 struct AimCase {
-    const char* label;
+    const char* name;
     WorldPosition threshold;
     double runwayHeading;
     WorldPosition aim;
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AimCase{"HeadedZero", {0.0, 0.0, 300.0}, 0.0, {2.25, 0.0, 300.0}},
                       AimCase{"HeadedEast", {10.0, 20.0, 5.0}, kPi / 2.0, {10.0, 22.25, 5.0}},
                       AimCase{"HeadedBack", {-4.0, 7.5, -12.0}, kPi, {-6.25, 7.5, -12.0}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace thermix::fleet_test

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "expected_draws.h"
+#include "named_case.h"
 #include "plugin_test.h"
 
 namespace thermix::test {
@@ -24,6 +24,7 @@ using fleet_test::RebuildDraws;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using named_case::PrintTo;
 
 constexpr double kParkedHeadingOffset = 5.0;
 constexpr double kParkedBank = 5.0 * std::numbers::pi / 180.0;
@@ -159,7 +160,7 @@ TEST_F(FleetTest, ThreeGlidersStandAsTheTableOfParkedGlidersSays) {
 }
 
 struct ThresholdCase {
-    const char* label;
+    const char* name;
     WorldPosition threshold;
     float headingDegrees;
 };
@@ -198,21 +199,19 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, FleetParkingTest,
                          ::testing::Values(ThresholdCase{"OriginNorth", {0.0, 0.0, 0.0}, 0.0f},
                                            ThresholdCase{"FieldEast", {5000.0, -3000.0, 412.5}, 90.0f},
                                            ThresholdCase{"FieldSouthWest", {-120.25, 77.0, 15.0}, 225.0f}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         CaseName());
 
 // One end of one runway becomes the threshold: the runway walk stops at the
 // first runway of kind 4 (else runs to the last), and the first end is taken
 // when the truncated, unwrapped difference between the flight-info angle and
 // its heading is more than 90 whole degrees.
 struct RunwayWalkCase {
-    const char* label;
+    const char* name;
     std::vector<std::int32_t> kinds;
     std::int32_t angleDegrees;
     float firstEndHeadingDegrees;
     std::size_t usedRunway;  // 0-based
     bool firstEnd;
-
-    friend void PrintTo(const RunwayWalkCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class FleetRunwayWalkTest : public FleetTest, public ::testing::WithParamInterface<RunwayWalkCase> {};
@@ -265,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too large for an integer: as far off as its truncation would be.
                       RunwayWalkCase{"DifferenceBeyondTheIntegerRangeTakesTheFirstEnd", {4}, 0, 3.0e9f, 0, true},
                       RunwayWalkCase{"DifferenceBelowTheIntegerRangeTakesTheFirstEnd", {4}, 0, -3.0e9f, 0, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseName());
 
 // A heading that is not a number has no difference to truncate; it counts as
 // far off too.
@@ -282,7 +281,7 @@ TEST_F(FleetTest, ARunwayHeadingThatIsNotANumberTakesTheFirstEnd) {
 // Without an airport, or with one that has no runway, the threshold and
 // heading stay as they were: zeros after load, else the previous airfield's.
 struct NoRunwayCase {
-    const char* label;
+    const char* name;
     bool airportFound;
 };
 
@@ -333,7 +332,7 @@ TEST_P(FleetWithoutRunwayTest, LaterTheGlidersParkAtThePreviousThreshold) {
 INSTANTIATE_TEST_SUITE_P(Airports, FleetWithoutRunwayTest,
                          ::testing::Values(NoRunwayCase{"NoAirportFound", false},
                                            NoRunwayCase{"AirportWithoutRunway", true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         CaseName());
 
 TEST_F(FleetTest, AGliderTheHostCannotCreateIsNeitherPushedNorNamedNorLooped) {
     const RebuildDraws draws = ExpectedRebuildDraws(static_cast<unsigned>(kCalendarTime), 3);
@@ -403,7 +402,7 @@ TEST_F(FleetTest, AnUnchangedCountTouchesNothing) {
 // Each accepted change reseeds the generator with the calendar second, so a
 // rebuild within the same second repeats models, pattern side and banks.
 struct RebuildCase {
-    const char* label;
+    const char* name;
     std::time_t secondsLater;
 };
 
@@ -443,7 +442,7 @@ TEST_P(FleetRebuildTest, ARebuildDrawsFromTheCalendarSecondOfTheChange) {
 INSTANTIATE_TEST_SUITE_P(Seconds, FleetRebuildTest,
                          ::testing::Values(RebuildCase{"SameSecond", 0}, RebuildCase{"NextSecond", 1},
                                            RebuildCase{"AnHourLater", 3600}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         CaseName());
 
 TEST_F(FleetTest, FleetResetRemovesTheGlidersAndTheNextFrameSpawnsThemAnew) {
     ProgramAirport({RunwayWithFirstEndAt({0.0, 0.0, 0.0})});

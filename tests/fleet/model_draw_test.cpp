@@ -12,12 +12,14 @@
 
 #include "expected_draws.h"
 #include "fleet/airfield_reference.h"
+#include "named_case.h"
 #include "scripted_rand.h"
 
 namespace thermix::fleet_test {
 namespace {
 
 using ::testing::UnorderedElementsAre;
+using test::named_case::PrintTo;
 
 struct DrawOutcome {
     ModelNumbers values{};
@@ -113,7 +115,7 @@ TEST_F(FleetModelDrawTest, MatchesTheRecursionOnTheLibraryGeneratorForManySeeds)
 // A long run of collisions, drawn on a thread whose stack holds a few dozen
 // frames, far fewer than the recursion would nest.
 struct CollisionRun {
-    const char* label;
+    const char* name;
     std::function<int(std::size_t)> script;
     std::size_t expectedDraws;
 };
@@ -163,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return n < kCollisions + 2 ? static_cast<int>(n % 2) : 2;
                      },
                      2 + kCollisions + 1}),
-    [](const auto& info) { return std::string(info.param.label); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace thermix::fleet_test

@@ -13,12 +13,14 @@
 
 #include "core_fixture.h"
 #include "expected_draws.h"
+#include "named_case.h"
 
 namespace thermix::fleet_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test::named_case::PrintTo;
 
 std::string GliderName(std::int32_t index) { return "GLD" + std::to_string(index + 1); }
 
@@ -166,7 +168,7 @@ TEST_F(FleetRosterTest, PilotsAreRebuiltWithTheirDefaultsAndTheirGlidersReferenc
 // A glider array the heap cannot give leaves an empty roster, and the fleet
 // goes on from there.
 struct FailedRosterCase {
-    const char* label;
+    const char* name;
     std::uint16_t before;
 };
 
@@ -197,7 +199,7 @@ TEST_P(FleetFailedRosterTest, AFailedRosterAllocationLeavesAnEmptyRoster) {
 
 INSTANTIATE_TEST_SUITE_P(Rosters, FleetFailedRosterTest,
                          ::testing::Values(FailedRosterCase{"FromNone", 0}, FailedRosterCase{"FromTwoGliders", 2}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         test::CaseName());
 
 TEST_F(FleetRosterTest, AFailedPilotAllocationLeavesNoPilotsAndReleasedGlidersAlone) {
     heap_spy::FailNextAllocationOf(2 * sizeof(PilotRecord));

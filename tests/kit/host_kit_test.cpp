@@ -12,9 +12,12 @@
 #include "kit/angle_wrap.h"
 #include "kit/bounded_text.h"
 #include "kit/runway_list.h"
+#include "named_case.h"
 
 namespace thermix::kit {
 namespace {
+
+using test::named_case::PrintTo;
 
 TEST(AngleWrapTest, AnglesLandInOneTurnAndATinyNegativeOneOnZero) {
     constexpr double kTurn = 2.0 * std::numbers::pi;
@@ -63,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NoneShort", "abc", 5, TextEnd::kNone, "abc", 3},
                       TextCase{"NoneLong", "abcdef", 4, TextEnd::kNone, "abcd", 4},
                       TextCase{"SizeZero", "abc", 0, TextEnd::kCutToFit, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(RunwayRecordListTest, RecordsAreLinkedInOrderWithTheFillInEveryUnreadByte) {
     const RunwayRecordList list({{1, 40.0f, {1, 2, 3}, 220.0f, {4, 5, 6}}, {4, 90.0f, {7, 8, 9}, 270.0f, {10, 11, 12}}},

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "named_case.h"
 #include "released_gliders.h"
 
 namespace thermix::pilot_test {
@@ -18,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test::named_case::PrintTo;
 
 constexpr double kTolerance = 0.17453292519943295;
 constexpr double kBearing = 1.0;  // the host's answer to every GetAttitudeToward below
@@ -46,8 +47,6 @@ struct WanderDraws {
 struct WanderCase {
     const char* name;
     std::function<bool(const WanderDraws&)> wanted;
-
-    friend void PrintTo(const WanderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PilotWanderTest : public ReleasedGlidersTest, public ::testing::WithParamInterface<WanderCase> {};
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WanderCase{"HoldOfSixtySeconds", [](const WanderDraws& w) { return w.seconds == 60; }},
                       WanderCase{"IncreasingSide", [](const WanderDraws& w) { return w.side == 0; }},
                       WanderCase{"DecreasingSide", [](const WanderDraws& w) { return w.side == 1; }}),
-    [](const ::testing::TestParamInfo<WanderCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // --- Follow and separation ----------------------------------------------------
 
@@ -90,8 +89,6 @@ struct FollowerCase {
     int follower;
     bool separating;  // the glider ahead is within the separation distance
     int seconds;      // the hold the draw is to give: 1 or 10
-
-    friend void PrintTo(const FollowerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PilotFollowerTest : public ReleasedGlidersTest, public ::testing::WithParamInterface<FollowerCase> {
@@ -143,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, PilotFollowerTest,
                                            FollowerCase{"ThirdFollowsTheLeaderNotTheSecond", 3, 2, false, 10},
                                            FollowerCase{"SecondSeparatesFromTheLeader", 2, 1, true, 1},
                                            FollowerCase{"ThirdSeparatesFromTheSecond", 3, 2, true, 10}),
-                         [](const ::testing::TestParamInfo<FollowerCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // A follower whose leader has no host object (the host could not create
 // it): the host is never asked about the missing glider, whose position
@@ -189,8 +186,6 @@ struct TurnSideCase {
     float ownHeading;  // the host's heading of the glider
     double bearing;
     TurnSide side;
-
-    friend void PrintTo(const TurnSideCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PilotChooseTurnSideTest : public ReleasedGlidersTest, public ::testing::WithParamInterface<TurnSideCase> {};
@@ -220,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         TurnSideCase{"ThreeQuartersAboveDecreases", 0.25f, 0.25 + 3.0 * kQuarterTurn, TurnSide::Decreasing},
         TurnSideCase{"FiveDegreesFrom350TurnsTheLongWay", kDegrees350, 5.0 * std::numbers::pi / 180.0,
                      TurnSide::Decreasing}),
-    [](const ::testing::TestParamInfo<TurnSideCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // --- Circuit -------------------------------------------------------------------
 
@@ -275,8 +270,6 @@ struct CircuitCase {
     const char* name;
     double distanceToPattern;
     bool final;
-
-    friend void PrintTo(const CircuitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PilotCircuitSwitchTest : public PilotCircuitTest, public ::testing::WithParamInterface<CircuitCase> {};
@@ -305,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, PilotCircuitSwitchTest,
                                            CircuitCase{"Exactly750", 750.0, false},
                                            CircuitCase{"JustBelow750NarrowsTo750", 749.99999, false},
                                            CircuitCase{"Below750", 749.9, true}),
-                         [](const ::testing::TestParamInfo<CircuitCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Once on final the glider stays on it at any distance, re-aimed at the aim
 // point with a fresh pitch every 5 s.

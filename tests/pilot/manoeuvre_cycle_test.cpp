@@ -7,11 +7,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "named_case.h"
 #include "released_gliders.h"
 
 namespace thermix::pilot_test {
@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test::named_case::PrintTo;
 
 constexpr double kHigh = 2000.0;
 constexpr double kLow = 500.0;
@@ -89,8 +90,6 @@ struct RuleCase {
     std::optional<float> toFirst;   // GetDistanceToNamedObject("GLD1", ...)
     std::optional<float> toSecond;  // GetDistanceToNamedObject("GLD2", ...)
     std::vector<std::string> choices;
-
-    friend void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PilotDecisionRuleTest : public PilotDecisionTest, public ::testing::WithParamInterface<RuleCase> {};
@@ -140,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1000.0f, {"circuit", "follow"}},
         RuleCase{"SecondsCircuitLowersTheSecondThreshold", 3, {kHigh, kLow, kHigh}, 1000.0f, 30.0f,
                  {"wander", "circuit", "follow"}}),
-    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(PilotDecisionTest, TheThirdGlidersCircuitLowersNoThreshold) {
     Launch(3, {kHigh, kHigh, kLow});

@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 
 #include <cstring>
 #include <string>
 
+#include "named_case.h"
 #include "tow_test.h"
 
 namespace thermix::test {
@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using named_case::PrintTo;
 
 class AerotowBrakeMessageTest : public TowTest {
 protected:
@@ -100,8 +101,6 @@ struct TypeNameCase {
     bool towAircraft;
 };
 
-void PrintTo(const TypeNameCase& value, std::ostream* out) { *out << value.name; }
-
 class AerotowAircraftTypeTest : public AerotowBrakeMessageTest, public ::testing::WithParamInterface<TypeNameCase> {};
 
 TEST_P(AerotowAircraftTypeTest, OnlyTheExactTypeNameIsTheTowAircraft) {
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeNameCase{"Prefix", "XZI-19-REV", true, false},
                       TypeNameCase{"Shorter", "ZI-19-RE", true, false}, TypeNameCase{"Empty", "", true, false},
                       TypeNameCase{"FullBufferUnterminated", kFullBufferName, false, false}),
-    [](const ::testing::TestParamInfo<TypeNameCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The record is kept between frames and only its four fields are rewritten,
 // so bytes the host wrote into it stay until the reset hook clears them.

@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "named_case.h"
 #include "tow_test.h"
 
 namespace thermix::test {
@@ -21,6 +21,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 using AerotowFrameDriverTest = TowTest;
+using named_case::PrintTo;
 
 std::ptrdiff_t FirstIndexOf(const std::vector<std::string>& names, const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
@@ -91,8 +92,6 @@ struct ReleaseCase {
     bool released;
 };
 
-void PrintTo(const ReleaseCase& value, std::ostream* out) { *out << value.name; }
-
 class AerotowReleaseHeightTest : public TowTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
 // The towed glider hangs 2.5 below the user's aircraft at 1500.
@@ -126,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReleaseCase{"ExactlyTenAbove", 1487.5, false},
                       ReleaseCase{"JustMoreThanTenAbove", std::nextafter(1487.5, 0.0), true},
                       ReleaseCase{"BelowTen", 1490.0, false}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AerotowFrameDriverTest, ReleaseCommandWhileTooLowLeavesTheGliderOnTheHookUntilTheTowResumes) {
     SpawnGliders(1);
@@ -174,8 +173,6 @@ struct StepCase {
     bool ticks;
 };
 
-void PrintTo(const StepCase& value, std::ostream* out) { *out << value.name; }
-
 class AerotowFrameStepTest : public TowTest, public ::testing::WithParamInterface<StepCase> {};
 
 // Glider 0 flies free while glider 1 is on the hook. Low over the field the
@@ -208,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), true},
                       StepCase{"Zero", 0.0f, false}, StepCase{"NegativeZero", -0.0f, false},
                       StepCase{"Negative", -LoadedPluginTest::kFrameStep, false}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A rebuilt roster has no glider on the hook, whether it grows or shrinks
 // and whether a frame runs with no gliders in between.
@@ -219,8 +216,6 @@ struct RebuildCase {
     int newCount;
     bool frameWithoutGliders;
 };
-
-void PrintTo(const RebuildCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowRebuildFreesTheHookTest : public TowTest, public ::testing::WithParamInterface<RebuildCase> {};
 
@@ -272,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RebuildCase{"ShrinkingBelowTheTowedIndex", 2, 1, 1, true},
                       RebuildCase{"GrowingWithoutAFrameInBetween", 1, 0, 3, false},
                       RebuildCase{"ShrinkingWithoutAFrameInBetween", 3, 2, 2, false}),
-    [](const ::testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace thermix::test

@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 
 #include <cmath>
 
 #include "fleet/tow_director.h"
+#include "named_case.h"
 #include "recording_host.h"
 #include "shell/host_services.h"
 
@@ -15,6 +15,7 @@ namespace thermix::test {
 namespace {
 
 using ::testing::ElementsAre;
+using named_case::PrintTo;
 
 // The float that one frame's decay brings to exactly 4.0.
 float SpeedDecayingToFour() {
@@ -32,8 +33,6 @@ struct BoundaryCase {
     float touchdownSpeed;
     std::vector<std::string> pushedSpeeds;  // one per roll-out frame
 };
-
-void PrintTo(const BoundaryCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowRollOutBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {
 protected:
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoundaryCase{"AtRest", 0.0f, {"0"}}, BoundaryCase{"JustBelowFour", 3.99f, {"0"}},
                       BoundaryCase{"AtFour", 4.0f, {"0"}},
                       BoundaryCase{"DecayingToExactlyFour", SpeedDecayingToFour(), {"4", "0"}}),
-    [](const ::testing::TestParamInfo<BoundaryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace thermix::test

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <limits>
 
+#include "named_case.h"
 #include "tow_test.h"
 
 namespace thermix::test {
 namespace {
 
 using ::testing::ElementsAre;
+using named_case::PrintTo;
 
 // Worked by hand for the user's heading 1.0 (kAirborneAttitude): the rope's
 // end lies 20 size factors behind, -20 (cos 1, sin 1) = (-10.806046117,
@@ -114,8 +116,6 @@ struct GainCase {
     double gliderHeading;  // after the first tow frame, from zero
 };
 
-void PrintTo(const GainCase& value, std::ostream* out) { *out << value.name; }
-
 class AerotowGainTest : public AerotowFollowingTest, public ::testing::WithParamInterface<GainCase> {};
 
 // 3.1 is held as a float: a user heading of the double 3.1 already lies
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"AtTheNegativeLimit", -kFloatLimit, 0.025, -0.0774999976158142},
                       GainCase{"JustBeyondTheNegativeLimit", std::nextafter(-kFloatLimit, -4.0), 1.0, 0.0},
                       GainCase{"NearlyAFullTurn", 6.0, 1.0, 0.0}),
-    [](const ::testing::TestParamInfo<GainCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct StatusCase {
     const char* name;
@@ -153,8 +153,6 @@ struct StatusCase {
     bool tenthOfUserPitch;
     bool levelPitch;
 };
-
-void PrintTo(const StatusCase& value, std::ostream* out) { *out << value.name; }
 
 class AerotowStatusTest : public AerotowFollowingTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -184,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Resting", 2, TowTest::kFieldElevation + 0.25, false, true},
                       StatusCase{"OtherPositive", 3, TowTest::kFieldElevation + 0.75, true, false},
                       StatusCase{"Negative", -1, TowTest::kFieldElevation + 0.75, true, false}),
-    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct SizeFactorCase {
     float sizeFactor;

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "named_case.h"
 #include "plugin_test.h"
 
 namespace thermix::test {
@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using named_case::PrintTo;
 
 constexpr const char* kQueryAttach = "GetKeyBinding('atch', out, out)";
 constexpr const char* kQueryDetach = "GetKeyBinding('dtch', out, out)";
@@ -33,8 +34,6 @@ struct RegisterCase {
     KeyBinding attachAfter;
     KeyBinding detachAfter;
 };
-
-void PrintTo(const RegisterCase& c, std::ostream* out) { *out << c.name; }
 
 class RegisterKeysTest : public PluginTest, public ::testing::WithParamInterface<RegisterCase> {};
 
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, 9}, {14, 1}},
         RegisterCase{"DetachBoundByItsFirstValueOnly", {}, KeyBinding{9, 0}, {kQueryAttach, kBindAttach, kQueryDetach},
                      {14, 0}, {9, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The default bindings registered and two gliders chosen, so presses count.
 class KeyCommandTest : public PluginTest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "named_case.h"
 #include "plugin_test.h"
 
 namespace thermix::test {
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnmatchedCase{"NothingSelectedAtTwo", 2, ""},
                       UnmatchedCase{"NoGlidersInAnotherCase", 2, "-no gliders"},
                       UnmatchedCase{"NoGlidersCutShort", 2, "-NO glider"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The recording host's GetPopupSelectionText, keeping the buffer the plug-in
 // hands in, and its IsWindowOpen, copying that buffer: the plug-in asks
