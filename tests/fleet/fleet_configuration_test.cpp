@@ -79,27 +79,82 @@ protected:
         return *object;
     }
 
-    // The calls that create, activate, push and name glider `index` as host
-    // object number `sim`.
-    static std::vector<std::string> SpawnCalls(int index, int sim, const RebuildDraws& draws,
-                                               const WorldPosition& threshold, double runwayHeading) {
-        const std::string ref = Sim(sim);
-        const std::string name = "\"" + GliderName(index) + "\"";
-        const Attitude attitude{0.0, ParkedHeading(runwayHeading, index), ExpectedBank(draws, index)};
-        return {
-            "CreateSimObject(\"" + std::string(ModelFileOf(draws.models.at(static_cast<std::size_t>(index)))) +
-                "\", " + std::to_string(kReferenceNumber) + ")",
-            "ActivateSimObject(" + ref + ")",
-            "SetObjectIdentity(" + ref + ", " + name + ", " + name + ")",
-            "SetObjectPosition(" + ref + ", " + FormatPosition(ParkedPosition(threshold, runwayHeading, index)) + ")",
-            "SetObjectAttitude(" + ref + ", " + FormatAttitude(attitude) + ")",
-            "SetObjectSpeed(" + ref + ", 0)",
-            "SetObjectName(" + ref + ", " + name + ")",
-        };
+    // A configuring frame's calls by service, in their order: the airfield
+    // query first (`query`, texts with their arguments), then each glider in
+    // turn, created and, if the host created it (host object `sims[i]`; 0
+    // where it did not), activated, given its identity, placed, turned, set
+    // to its speed and named, all on that object, before the next one is
+    // created; last the glider loop, which asks the time once per glider it
+    // has. Nothing else.
+    void ExpectConfiguringFrameOrder(const std::vector<std::string>& query, const std::vector<int>& sims) {
+        std::vector<std::string> order;
+        for (const std::string& call : query) order.push_back(call.substr(0, call.find('(')));
+        std::size_t created = 0;
+        for (const int sim : sims) {
+            order.emplace_back("CreateSimObject");
+            if (sim == 0) continue;
+            order.insert(order.end(), kSpawnOrder.begin(), kSpawnOrder.end());
+            ++created;
+        }
+        order.insert(order.end(), created, "GetSimTimeOfDay");
+        ASSERT_THAT(CallNames(), ElementsAreArray(order)) << Host().DescribeCalls();
+        const std::vector<std::string> texts = CallTexts();
+        EXPECT_THAT(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(query.size())),
+                    ElementsAreArray(query));
+        for (const int sim : sims) {
+            if (sim == 0) continue;
+            SCOPED_TRACE(Sim(sim));
+            EXPECT_THAT(NamesOf(OnObject(Calls(), Sim(sim))), ElementsAreArray(kSpawnOrder));
+        }
     }
+
+    // The user's vehicle and its surroundings, then the airport near it and,
+    // for a runway, the flight-info angle and the runway heading's wrap.
+    static std::vector<std::string> AirfieldQuery(const WorldPosition& user, bool runway) {
+        std::vector<std::string> query = {"GetUserVehicle(out)", "GetObjectAttitude(user, out)",
+                                          "GetObjectPosition(user, out)", "GetObjectSizeFactor(user, out)",
+                                          "FindAirportNear(" + FormatPosition(user) + ", out, out)"};
+        if (runway) query.insert(query.end(), {"GetUserFlightInfo(out)", "WrapHeading(0)"});
+        return query;
+    }
+
+    // What the host holds of glider `index` once the host object `sim` was
+    // made for it: the drawn model, activated, named in all three ways,
+    // parked at rest behind `threshold` on a runway headed 0.
+    void ExpectParkedGlider(int index, int sim, const RebuildDraws& draws, const WorldPosition& threshold) {
+        SCOPED_TRACE(GliderName(index));
+        const SimObject& glider = Glider(index);
+        EXPECT_EQ(glider.number, sim);
+        EXPECT_EQ(glider.modelFile, ModelFileOf(draws.models.at(static_cast<std::size_t>(index))));
+        EXPECT_EQ(glider.referenceNumber, kReferenceNumber);
+        EXPECT_TRUE(glider.activated);
+        EXPECT_EQ(glider.state.identityName, GliderName(index));
+        EXPECT_EQ(glider.state.identityLabel, GliderName(index));
+        EXPECT_EQ(glider.state.name, GliderName(index));
+        EXPECT_EQ(FormatPosition(glider.state.position), FormatPosition(ParkedPosition(threshold, 0.0, index)));
+        EXPECT_EQ(FormatAttitude(glider.state.attitude),
+                  FormatAttitude({0.0, ParkedHeading(0.0, index), ExpectedBank(draws, index)}));
+        EXPECT_EQ(glider.state.speed, 0.0f);
+    }
+
+private:
+    static inline const std::vector<std::string> kSpawnOrder = {
+        "ActivateSimObject", "SetObjectIdentity", "SetObjectPosition", "SetObjectAttitude", "SetObjectSpeed",
+        "SetObjectName"};
 };
 
-TEST_F(FleetTest, FirstConfigurationOfThreeGlidersMakesTheseCallsInOrder) {
+TEST_F(FleetTest, AConfiguringFrameReadsTheAirfieldThenBuildsEachGliderInTurn) {
+    const WorldPosition user{10.0, 20.0, 120.0};
+    ProgramUserVehicle(user);
+    ProgramAirport({RunwayWithFirstEndAt({0.0, 0.0, 120.0})});
+    ProgramFlightInfoAngle(180);
+
+    ConfigureFleet(3);
+
+    ExpectConfiguringFrameOrder(AirfieldQuery(user, true), {1, 2, 3});
+}
+
+TEST_F(FleetTest, AfterTheConfiguringFrameThreeGlidersStandParkedAtTheThreshold) {
     const WorldPosition threshold{0.0, 0.0, 120.0};
     ProgramUserVehicle({10.0, 20.0, 120.0});
     ProgramAirport({RunwayWithFirstEndAt(threshold)});
@@ -108,21 +163,8 @@ TEST_F(FleetTest, FirstConfigurationOfThreeGlidersMakesTheseCallsInOrder) {
     ConfigureFleet(3);
 
     const RebuildDraws draws = ExpectedRebuildDraws(static_cast<unsigned>(kCalendarTime), 3);
-    std::vector<std::string> expected = {
-        "GetUserVehicle(out)",
-        "GetObjectAttitude(user, out)",
-        "GetObjectPosition(user, out)",
-        "GetObjectSizeFactor(user, out)",
-        "FindAirportNear((10, 20, 120), out, out)",
-        "GetUserFlightInfo(out)",
-        "WrapHeading(0)",
-    };
-    for (int i = 0; i < 3; ++i) {
-        for (std::string& call : SpawnCalls(i, i + 1, draws, threshold, 0.0)) expected.push_back(std::move(call));
-    }
-    // The same frame's glider loop asks the time once per glider.
-    for (int i = 0; i < 3; ++i) expected.push_back("GetSimTimeOfDay()");
-    EXPECT_THAT(CallTexts(), ElementsAreArray(expected));
+    for (int i = 0; i < 3; ++i) ExpectParkedGlider(i, i + 1, draws, threshold);
+    EXPECT_EQ(Host().LiveSimObjects().size(), 3u);
 }
 
 // With T = (0, 0) and H = 0 the gliders stand at T, at T - (cos 5, sin 5) and
@@ -334,32 +376,43 @@ INSTANTIATE_TEST_SUITE_P(Airports, FleetWithoutRunwayTest,
                                            NoRunwayCase{"AirportWithoutRunway", true}),
                          CaseName());
 
-TEST_F(FleetTest, AGliderTheHostCannotCreateIsNeitherPushedNorNamedNorLooped) {
-    const RebuildDraws draws = ExpectedRebuildDraws(static_cast<unsigned>(kCalendarTime), 3);
-    Host().FailCreationOf(ModelFileOf(draws.models[1]));
-    ProgramAirport({RunwayWithFirstEndAt({0.0, 0.0, 0.0})});
-    ProgramFlightInfoAngle(180);
+class FleetUncreatedGliderTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        if (HasFatalFailure()) return;
+        Host().FailCreationOf(ModelFileOf(draws_.models[1]));
+        ProgramAirport({RunwayWithFirstEndAt({0.0, 0.0, 0.0})});
+        ProgramFlightInfoAngle(180);
+        ConfigureFleet(3);
+    }
 
-    ConfigureFleet(3);
+    const RebuildDraws draws_ = ExpectedRebuildDraws(static_cast<unsigned>(kCalendarTime), 3);
+};
 
-    // Glider 1 is asked for and gets nothing; glider 2 becomes host object 2
-    // and still carries the third bank draw.
-    std::vector<std::string> expected = {
-        "GetUserVehicle(out)",         "GetObjectAttitude(user, out)", "GetObjectPosition(user, out)",
-        "GetObjectSizeFactor(user, out)", "FindAirportNear((0, 0, 0), out, out)", "GetUserFlightInfo(out)",
-        "WrapHeading(0)",
-    };
-    for (std::string& call : SpawnCalls(0, 1, draws, {0.0, 0.0, 0.0}, 0.0)) expected.push_back(std::move(call));
-    expected.push_back("CreateSimObject(\"" + std::string(ModelFileOf(draws.models[1])) + "\", " +
-                       std::to_string(kReferenceNumber) + ")");
-    for (std::string& call : SpawnCalls(2, 2, draws, {0.0, 0.0, 0.0}, 0.0)) expected.push_back(std::move(call));
-    expected.push_back("GetSimTimeOfDay()");
-    expected.push_back("GetSimTimeOfDay()");
-    EXPECT_THAT(CallTexts(), ElementsAreArray(expected));
+// Glider 1 is asked for and gets nothing: no call on it follows, and the
+// glider loop, now and later, runs for the two the host created.
+TEST_F(FleetUncreatedGliderTest, IsNeitherPushedNorNamedNorLooped) {
+    ExpectConfiguringFrameOrder(AirfieldQuery({0.0, 0.0, 0.0}, true), {1, 0, 2});
+    std::vector<std::string> asked;
+    for (const std::int32_t model : draws_.models) {
+        asked.push_back("CreateSimObject(\"" + std::string(ModelFileOf(model)) + "\", " +
+                        std::to_string(kReferenceNumber) + ")");
+    }
+    EXPECT_THAT(CallTexts("CreateSimObject"), ElementsAreArray(asked));
 
     Host().ClearCalls();
     RunFrame();
     EXPECT_THAT(CallTexts(), ElementsAre("GetSimTimeOfDay()", "GetSimTimeOfDay()"));
+}
+
+// Glider 2 becomes host object 2 and still carries the third model and bank
+// draws.
+TEST_F(FleetUncreatedGliderTest, TheOthersStandWithTheirOwnDraws) {
+    ExpectParkedGlider(0, 1, draws_, {0.0, 0.0, 0.0});
+    ExpectParkedGlider(2, 2, draws_, {0.0, 0.0, 0.0});
+    EXPECT_EQ(Host().LiveSimObjectNamed(GliderName(1)), nullptr);
+    EXPECT_EQ(Host().LiveSimObjects().size(), 2u);
 }
 
 TEST_F(FleetTest, AChangeToZeroDestroysTheGlidersWithoutQueryOrDraw) {
@@ -417,17 +470,10 @@ TEST_P(FleetRebuildTest, ARebuildDrawsFromTheCalendarSecondOfTheChange) {
     Host().ClearCalls();
     RunFrame();
 
+    // No airport: the query ends with FindAirportNear.
+    ExpectConfiguringFrameOrder(AirfieldQuery({0.0, 0.0, 0.0}, false), {4, 5, 6});
     const RebuildDraws draws = ExpectedRebuildDraws(static_cast<unsigned>(later), 3);
-    std::vector<std::string> spawned;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<std::string> calls = SpawnCalls(i, 4 + i, draws, {0.0, 0.0, 0.0}, 0.0);
-        spawned.insert(spawned.end(), calls.begin(), calls.end());
-    }
-    std::vector<std::string> recorded = CallTexts();
-    // Skip the airfield query (no airport: five calls) and the glider loop.
-    ASSERT_EQ(recorded.size(), 5 + spawned.size() + 3) << Host().DescribeCalls();
-    recorded = std::vector<std::string>(recorded.begin() + 5, recorded.end() - 3);
-    EXPECT_THAT(recorded, ElementsAreArray(spawned));
+    for (int i = 0; i < 3; ++i) ExpectParkedGlider(i, 4 + i, draws, {0.0, 0.0, 0.0});
     if (GetParam().secondsLater == 0) {
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(GliderName(i));

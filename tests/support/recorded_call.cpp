@@ -148,4 +148,12 @@ std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, std::stri
     return selected;
 }
 
+std::vector<RecordedCall> OnObject(const std::vector<RecordedCall>& calls, std::string_view object) {
+    std::vector<RecordedCall> selected;
+    for (const RecordedCall& call : calls) {
+        if (!call.args.empty() && call.args[0].text == object) selected.push_back(call);
+    }
+    return selected;
+}
+
 }  // namespace thermix::test

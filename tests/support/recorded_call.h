@@ -70,13 +70,15 @@ struct RecordedCall {
 std::ostream& operator<<(std::ostream& out, const RecordedCall& call);
 
 // Views of a recorded sequence, in call order: the service names, the call
-// texts, the DrawNoticeText texts, the SendHostMessage records, and the calls
-// named `service`.
+// texts, the DrawNoticeText texts, the SendHostMessage records, the calls
+// named `service`, and the calls on `object` (their first argument, a
+// pointer named as in the texts: user, simN, ...).
 std::vector<std::string> NamesOf(const std::vector<RecordedCall>& calls);
 std::vector<std::string> TextsOf(const std::vector<RecordedCall>& calls);
 std::vector<std::string> NoticesIn(const std::vector<RecordedCall>& calls);
 std::vector<HostMessage> MessagesIn(const std::vector<RecordedCall>& calls);
 std::vector<RecordedCall> Only(const std::vector<RecordedCall>& calls, std::string_view service);
+std::vector<RecordedCall> OnObject(const std::vector<RecordedCall>& calls, std::string_view object);
 
 // Readable forms shared by the recording and the tests' messages.
 std::string FormatTag(Tag tag);

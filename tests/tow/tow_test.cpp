@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 namespace thermix::test {
 
 void TowTest::SetUp() {
@@ -60,11 +58,7 @@ SimObject& TowTest::GliderObject(int index) {
 std::string TowTest::GliderRef(int index) { return "sim" + std::to_string(GliderObject(index).number); }
 
 std::vector<RecordedCall> TowTest::CallsOnGlider(const std::vector<RecordedCall>& calls, int index) {
-    const std::string ref = GliderRef(index);
-    std::vector<RecordedCall> selected;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(selected),
-                 [&](const RecordedCall& call) { return !call.args.empty() && call.args[0].text == ref; });
-    return selected;
+    return OnObject(calls, GliderRef(index));
 }
 
 }  // namespace thermix::test

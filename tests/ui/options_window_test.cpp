@@ -23,16 +23,6 @@ const PopupLine kTwoGliders{tags::kTwoGlidersLine, "- 2 gliders"};
 const PopupLine kThreeGliders{tags::kThreeGlidersLine, "- 3 gliders"};
 const PopupLine kNoGliders{tags::kNoGlidersLine, "-NO gliders"};
 
-const char* const kOpenWindowCalls[] = {
-    "IsWindowOpen('gldw')",
-    "NewPluginObject(4711)",
-    "CreateWindowFromFile('gldw', \"ThermixDLL_Options.win\", pobj1)",
-    "SetMenuItemCheck(0, 'MBar', 'plug', 'gldw', 1)",
-    "AddPopupItem('gldw', 'npop', 'gld1', \"- 1 glider \")",
-    "AddPopupItem('gldw', 'npop', 'gld2', \"- 2 gliders\")",
-    "AddPopupItem('gldw', 'npop', 'gld3', \"- 3 gliders\")",
-};
-
 // What one frame did to the fleet.
 struct FleetChange {
     std::size_t created = 0;
@@ -82,32 +72,55 @@ TEST_F(OptionsWindowTest, CreateMenusAddsGlidersUnderPlugins) {
                                          "AddMenuItem(0, 'MBar', 'plug', 'gldw', \"Gliders\")"));
 }
 
+// The window is created only after the host said it is not open, and it
+// exists before the menu item is checked and its popup filled.
+TEST_F(OptionsWindowTest, FirstSelectionAtZeroAsksCreatesChecksThenFillsThePopup) {
+    SelectGlidersMenuItem();
+
+    EXPECT_THAT(CallNames(), ElementsAre("IsWindowOpen", "NewPluginObject", "CreateWindowFromFile", "SetMenuItemCheck",
+                                         "AddPopupItem", "AddPopupItem", "AddPopupItem"));
+    EXPECT_THAT(CallTexts("IsWindowOpen"), ElementsAre("IsWindowOpen('gldw')"));
+    EXPECT_THAT(CallTexts("NewPluginObject"), ElementsAre("NewPluginObject(4711)"));
+    EXPECT_THAT(CallTexts("SetMenuItemCheck"), ElementsAre("SetMenuItemCheck(0, 'MBar', 'plug', 'gldw', 1)"));
+}
+
 TEST_F(OptionsWindowTest, FirstSelectionAtZeroCreatesTheWindowWithTheThreeCountLines) {
     SelectGlidersMenuItem();
 
-    EXPECT_THAT(CallTexts(), ::testing::ElementsAreArray(kOpenWindowCalls));
     ASSERT_EQ(Host().PluginObjects().size(), 1u);
     EXPECT_EQ(Host().PluginObjects()[0]->userData, nullptr) << "the window's object carries no block";
     EXPECT_EQ(Window().createCount, 1);
+    EXPECT_EQ(Window().file, "ThermixDLL_Options.win");
+    EXPECT_EQ(Window().owner, Host().PluginObjects()[0].get());
     EXPECT_TRUE(Window().onScreen);
     EXPECT_TRUE(MenuItemChecked());
     EXPECT_THAT(PopupLines(), ElementsAre(kOneGlider, kTwoGliders, kThreeGliders));
 }
 
-TEST_F(OptionsWindowTest, SecondSelectionAtZeroShowsTheSameWindowWithExactlyThreeLines) {
+// Shown again, the window is focused and its popup cleared before the lines
+// go in; the item is checked before either.
+TEST_F(OptionsWindowTest, SecondSelectionAtZeroChecksFocusesClearsThenFillsThePopup) {
     SelectGlidersMenuItem();
     PressOptionsOk();  // nothing selected: the window goes off the screen
-    ASSERT_FALSE(Window().onScreen);
     Host().ClearCalls();
 
     SelectGlidersMenuItem();
 
-    EXPECT_THAT(CallTexts(), ElementsAre("IsWindowOpen('gldw')", "SetMenuItemCheck(0, 'MBar', 'plug', 'gldw', 1)",
-                                         "FocusWindow('gldw')", "ClearPopup('gldw', 'npop')",
-                                         "AddPopupItem('gldw', 'npop', 'gld1', \"- 1 glider \")",
-                                         "AddPopupItem('gldw', 'npop', 'gld2', \"- 2 gliders\")",
-                                         "AddPopupItem('gldw', 'npop', 'gld3', \"- 3 gliders\")"));
+    EXPECT_THAT(CallNames(), ElementsAre("IsWindowOpen", "SetMenuItemCheck", "FocusWindow", "ClearPopup",
+                                         "AddPopupItem", "AddPopupItem", "AddPopupItem"));
+    EXPECT_THAT(CallTexts("IsWindowOpen"), ElementsAre("IsWindowOpen('gldw')"));
+    EXPECT_THAT(CallTexts("SetMenuItemCheck"), ElementsAre("SetMenuItemCheck(0, 'MBar', 'plug', 'gldw', 1)"));
+}
+
+TEST_F(OptionsWindowTest, SecondSelectionAtZeroShowsTheSameWindowWithExactlyThreeLines) {
+    SelectGlidersMenuItem();
+    PressOptionsOk();
+    ASSERT_FALSE(Window().onScreen);
+
+    SelectGlidersMenuItem();
+
     EXPECT_EQ(Window().createCount, 1);
+    EXPECT_EQ(Host().PluginObjects().size(), 1u);
     EXPECT_TRUE(Window().onScreen);
     EXPECT_TRUE(MenuItemChecked());
     EXPECT_THAT(PopupLines(), ElementsAre(kOneGlider, kTwoGliders, kThreeGliders));
