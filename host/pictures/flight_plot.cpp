@@ -131,7 +131,10 @@ void WritePage(const FlightRecord& record, PlotSink& sink, PlotFormat format) {
         sink.Check(cairo_surface_status(surface.get()));
         return;
     }
-    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    // The page is opaque (DrawPage paints the paper first), so its image
+    // has no alpha: cairo writes the same RGB file from it without first
+    // looking through every pixel for transparency.
+    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     {
         const Context cr(cairo_create(surface.get()));
         DrawPage(cr.get(), record, layout, view, relief, withRelief, landings);
