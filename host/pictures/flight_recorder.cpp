@@ -14,19 +14,12 @@ namespace {
 // it starts from, facing along the runway.
 constexpr const char* kFirstGliderName = "GLD1";
 
-// The moments of a glider's flight in the order they come.
+// The moments of a glider's flight in the order they come, with the
+// member of its history that holds the time it reached each.
 constexpr FlightMoment kMoments[] = {FlightMoment::kAttach, FlightMoment::kRelease, FlightMoment::kTouchdown,
                                      FlightMoment::kStop};
-
-// When the glider's flight reached kMoments[index], if it has.
-const std::optional<double>& TimeOf(const GliderHistory& history, std::size_t index) {
-    switch (index) {
-        case 0: return history.attachTime;
-        case 1: return history.releaseTime;
-        case 2: return history.touchdownTime;
-        default: return history.stopTime;
-    }
-}
+constexpr std::optional<double> GliderHistory::*kMomentTimes[] = {
+    &GliderHistory::attachTime, &GliderHistory::releaseTime, &GliderHistory::touchdownTime, &GliderHistory::stopTime};
 
 TrackSample SampleOf(const SimObject& object, double time) {
     return {time, object.position, object.attitude.heading, object.speed, object.onGround};
@@ -128,7 +121,7 @@ void FlightRecorder::NoteMoments(const GliderTracker& tracker) {
             if (found == recordings_.end()) continue;
             recording = &found->second;
         }
-        while (recording->momentsNoted < std::size(kMoments) && TimeOf(history, recording->momentsNoted)) {
+        while (recording->momentsNoted < std::size(kMoments) && history.*kMomentTimes[recording->momentsNoted]) {
             NoteMoment(history, *recording);
         }
     }
@@ -139,7 +132,7 @@ void FlightRecorder::NoteMoment(const GliderHistory& history, Recording& recordi
     const WorldPosition where = moment == FlightMoment::kTouchdown ? history.touchdownPoint
                                 : moment == FlightMoment::kStop    ? history.stopPoint
                                                                    : recording.latest.position;
-    recording.track.events.push_back({moment, *TimeOf(history, recording.momentsNoted), where});
+    recording.track.events.push_back({moment, *(history.*kMomentTimes[recording.momentsNoted]), where});
     ++recording.momentsNoted;
 }
 
