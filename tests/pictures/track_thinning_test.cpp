@@ -236,7 +236,7 @@ TEST(TrackThinning, KeepsExactlyTheSamplesTheRuleKeeps) {
     };
     for (const auto& [trackName, samples] : tracks) {
         for (const auto& [toleranceName, tolerance] : tolerances) {
-            SCOPED_TRACE(trackName + ", " + toleranceName + " tolerance");
+            SCOPED_TRACE(::testing::Message() << trackName << ", " << toleranceName << " tolerance");
             const std::vector<TrackSample> expected = KeptByTheRule(samples, tolerance);
             const std::vector<TrackSample> thinned = ThinTrack(samples, tolerance);
             ASSERT_EQ(thinned.size(), expected.size());
