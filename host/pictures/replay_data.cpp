@@ -1,6 +1,7 @@
 #include "pictures/replay_data.h"
 
 #include <cmath>
+#include <utility>
 
 #include "pictures/flight_title.h"
 #include "pictures/map_view.h"
@@ -110,21 +111,24 @@ json TrackOf(const ObjectTrack& track, const Airfield& airfield) {
         if (event.moment == FlightMoment::kTouchdown) {
             point["aimFeet"] = Rounded(HorizontalDistanceFeet(event.position, airfield.NearestAimPoint(event.position)), 1.0);
         }
-        events.push_back(point);
+        events.push_back(std::move(point));
     }
-    return {{"id", track.id},
-            {"name", track.name},
-            {"role", track.role == TrackRole::kTowAircraft ? "tow" : "glider"},
-            {"model", track.modelFile},
-            {"colour", track.colour},
-            {"t", times},
-            {"n", norths},
-            {"e", easts},
-            {"h", heights},
-            {"hd", headings},
-            {"v", speeds},
-            {"g", grounded},
-            {"events", events}};
+    json object = {{"id", track.id},
+                   {"name", track.name},
+                   {"role", track.role == TrackRole::kTowAircraft ? "tow" : "glider"},
+                   {"model", track.modelFile},
+                   {"colour", track.colour}};
+    // Moved in, not copied as an initializer list would (the keys are
+    // written in their order whichever way they come).
+    object["t"] = std::move(times);
+    object["n"] = std::move(norths);
+    object["e"] = std::move(easts);
+    object["h"] = std::move(heights);
+    object["hd"] = std::move(headings);
+    object["v"] = std::move(speeds);
+    object["g"] = std::move(grounded);
+    object["events"] = std::move(events);
+    return object;
 }
 
 }  // namespace
@@ -145,10 +149,10 @@ json ReplayDataOf(const FlightRecord& record) {
             {"circuitHeightFeet", kCircuitHeightFeet},
             {"bounds", BoundsOf(bounds)},
             {"airfield", AirfieldOf(record.airfield)},
-            {"circuit", CircuitOf(record)},
-            {"relief", ReliefJson(record, bounds)},
-            {"objects", objects},
-            {"notices", notices}};
+            {"circuit", CircuitOf(record)}};
+    data["relief"] = ReliefJson(record, bounds);
+    data["objects"] = std::move(objects);
+    data["notices"] = std::move(notices);
     if (!record.wind.Calm()) {
         data["wind"] = {{"fromDeg", record.wind.fromDegrees},
                         {"speedKt", record.wind.speedKnots},
