@@ -73,6 +73,12 @@ bool ConditionHolds(const Condition& condition, World& world, const GliderTracke
         condition);
 }
 
+// A menu item, a popup line or a button: a choice the plug-in keeps.
+bool ChoosesInTheHostUi(const Action& action) {
+    return std::holds_alternative<MenuAction>(action) || std::holds_alternative<PopupChoiceAction>(action) ||
+           std::holds_alternative<ButtonAction>(action);
+}
+
 std::string ProgressLine(World& world, const GliderTracker& tracker, double wallSeconds) {
     return fmt::format("{}  {:.0f} s flown in {:.1f} s; {} released, {} stopped; tow aircraft {:.0f} ft above the field",
                        TimeOfDayText(world.Clock().TimeOfDay()), world.Clock().Elapsed(), wallSeconds,
@@ -140,6 +146,7 @@ struct ScenarioFlight::Parts {
     std::function<void()> betweenFrames;
     bool runSteps = true;
     bool skipStepsThatFail = false;
+    bool restarted = false;  // the flight has been reset at least once
     bool endByScenario = true;
     bool ended = false;
     std::string endReason;
@@ -147,6 +154,12 @@ struct ScenarioFlight::Parts {
 };
 
 void ScenarioFlight::Parts::PerformStep(const Step& step) {
+    if (restarted && ChoosesInTheHostUi(step.action)) {
+        timeline.Event(EventKind::kScenario, fmt::format("step of line {} not repeated after the reset (the plug-in "
+                                                         "keeps what was chosen in its menus and windows): {}",
+                                                         step.line, DescribeAction(step.action)));
+        return;
+    }
     if (!skipStepsThatFail) {
         performer.Perform(step);
         return;
@@ -174,6 +187,7 @@ void ScenarioFlight::Parts::Restart() {
     ui.notices.Clear();
     tracker.Restart();
     driver.Restart();
+    restarted = true;
     if (trace) trace->Restart();
     if (observer != nullptr) observer->Restart();
     timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());

@@ -114,7 +114,10 @@ public:
     // reset); the world, the notices, the brake message count, the glider
     // histories, the trace and the observers start afresh, and the steps
     // from the first. What the user told the plug-in (the glider count, a
-    // held tow command) and the key bindings stay as they are.
+    // held tow command) and the key bindings stay as they are; so the
+    // steps that choose in the host's menus and windows are not repeated
+    // (the plug-in keeps those choices), while keys and autopilot programs
+    // are.
     void Restart();
 
     // One frame; false once the run has ended (by the scenario or an error).

@@ -241,6 +241,32 @@ TEST_F(LiveSessionTest, AResetWithTheAttachCommandHeldHooksTheNewFirstGliderAtOn
     EXPECT_GT(GliderIds().front(), before.back());
 }
 
+// With the scenario's steps flying, a reset runs them again from the first,
+// but for the choices in the options window, which the plug-in keeps (made
+// again, they would take the count back to none): the same gliders are
+// parked anew, hooked on by the key step and towed by the program.
+TEST_F(LiveSessionTest, AResetRunsTheScenariosKeysAndProgramsAgainButNotItsChoices) {
+    LiveSession scripted(flight_, {true, 60, "test"}, clock_);
+    RunFor(scripted, 60 * 8);
+    ASSERT_EQ(LastState()["gliders"].size(), 3u) << "chosen by the steps at 2, 4 and 5 s";
+
+    states_.clear();
+    LiveSession reset(flight_, {true, 60, "test"}, clock_);
+    reset.Post(1, SimRequest{SimCommand::kReset, 1});
+    RunFor(reset, 60 * 9);
+    ASSERT_EQ(LastState()["gliders"].size(), 3u) << "the count kept";
+    EXPECT_EQ(LastState()["gliders"][0]["state"], "parked") << "the attach step is due at 10 s";
+    EXPECT_TRUE(flight_.TheWorld().Pilot().Idle());
+    EXPECT_FALSE(flight_.TheWorld().HandFlying());
+
+    states_.clear();
+    LiveSession later(flight_, {true, 60, "test"}, clock_);
+    RunFor(later, 60 * 7);
+    EXPECT_EQ(later.EndReason(), "test over") << "no step ended the session";
+    EXPECT_EQ(LastState()["gliders"][0]["state"], "on tow");
+    EXPECT_FALSE(flight_.TheWorld().Pilot().Idle()) << "the tow program flies again";
+}
+
 // What a flight of the default scenario's world writes in 300 frames, by
 // itself or after 600 frames of the tow program and a reset.
 struct Written {
