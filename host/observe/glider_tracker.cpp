@@ -25,6 +25,7 @@ void GliderTracker::Restart() {
     seenNow_.clear();
     pass_ = 0;
     registryChanges_.reset();
+    moments_ = 0;
     released_ = 0;
     stopped_ = 0;
     liveStopped_ = 0;
@@ -117,6 +118,7 @@ void GliderTracker::Attach(GliderHistory& history, const SimObject& object) {
     if (!withinReach) return;
     history.phase = GliderPhase::kTowed;
     history.attachTime = FrameTime();
+    ++moments_;
     timeline_.Event(EventKind::kTow, fmt::format("{} on the tow, {:.0f} ft behind the tow aircraft", history.name,
                                                  HorizontalDistanceFeet(object.position, tow.position)));
 }
@@ -124,6 +126,7 @@ void GliderTracker::Attach(GliderHistory& history, const SimObject& object) {
 void GliderTracker::Release(GliderHistory& history, const SimObject& object) {
     history.phase = GliderPhase::kFree;
     history.releaseTime = FrameTime();
+    ++moments_;
     history.releaseHeightFeet = object.position.altitude - world_.Ground().FieldElevation();
     ++released_;
     timeline_.Event(EventKind::kTow,
@@ -133,6 +136,7 @@ void GliderTracker::Release(GliderHistory& history, const SimObject& object) {
 void GliderTracker::TouchDown(GliderHistory& history, const SimObject& object) {
     history.phase = GliderPhase::kLanded;
     history.touchdownTime = FrameTime();
+    ++moments_;
     history.touchdownPoint = object.position;
     history.aimDistanceFeet = HorizontalDistanceFeet(object.position, world_.Home().NearestAimPoint(object.position));
     timeline_.Event(EventKind::kFlight, fmt::format("{} touched down {} at {:.0f} kt, {:.0f} ft from the aim point",
@@ -143,6 +147,7 @@ void GliderTracker::TouchDown(GliderHistory& history, const SimObject& object) {
 void GliderTracker::Stop(GliderHistory& history, const SimObject& object) {
     history.phase = GliderPhase::kStopped;
     history.stopTime = FrameTime();
+    ++moments_;
     history.stopPoint = object.position;
     history.rollOutFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
     history.stoppedOnField = world_.Home().IsOnField(object.position);

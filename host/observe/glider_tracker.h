@@ -45,6 +45,9 @@ public:
     // Forgets every history: the flight starts again.
     void Restart();
 
+    // How many moments (attach, release, touchdown, stop) all the
+    // histories have reached: it grows whenever one of their times is set.
+    std::size_t MomentsReached() const { return moments_; }
     int ReleasedCount() const { return released_; }
     int StoppedCount() const { return stopped_; }
     // True when at least one object lives and every live one has stopped.
@@ -87,6 +90,7 @@ private:
     std::vector<std::size_t> seenNow_;
     std::uint64_t pass_ = 0;
     std::optional<std::uint64_t> registryChanges_;  // the registry's count at that pass
+    std::size_t moments_ = 0;
     int released_ = 0;
     int stopped_ = 0;
     std::size_t liveStopped_ = 0;  // the live ones among the stopped

@@ -42,6 +42,8 @@ void FlightRecorder::Restart() {
     recordings_.clear();
     recordingById_.clear();
     recordingByHistory_.clear();
+    momentsSeen_ = 0;
+    recordingMissing_ = false;
     noticesSeen_ = 0;
     noticeOnScreen_ = false;
     started_ = false;
@@ -111,6 +113,11 @@ void FlightRecorder::Observe(const SimObject& object, TrackRole role, const Mome
 }
 
 void FlightRecorder::NoteMoments(const GliderTracker& tracker) {
+    // Nothing new unless a history reached a moment since the last look, or
+    // a history's recording was still to be found then.
+    if (tracker.MomentsReached() == momentsSeen_ && !recordingMissing_) return;
+    momentsSeen_ = tracker.MomentsReached();
+    recordingMissing_ = false;
     const std::vector<GliderHistory>& histories = tracker.Histories();
     if (recordingByHistory_.size() < histories.size()) recordingByHistory_.resize(histories.size(), nullptr);
     for (std::size_t i = 0; i < histories.size(); ++i) {
@@ -118,7 +125,10 @@ void FlightRecorder::NoteMoments(const GliderTracker& tracker) {
         Recording*& recording = recordingByHistory_[i];
         if (recording == nullptr) {
             const auto found = recordings_.find(history.objectId);
-            if (found == recordings_.end()) continue;
+            if (found == recordings_.end()) {
+                recordingMissing_ = true;
+                continue;
+            }
             recording = &found->second;
         }
         while (recording->momentsNoted < std::size(kMoments) && history.*kMomentTimes[recording->momentsNoted]) {
