@@ -50,7 +50,7 @@ void GliderTracker::Observe() {
     // again only when the registry counts a change (and in the first pass).
     const bool objectsChanged = registryChanges_ != world_.Objects().Changes();
     registryChanges_ = world_.Objects().Changes();
-    world_.Objects().ForEachModelObject([this, objectsChanged](SimObject& object) {
+    world_.Objects().ForEachModelObject([this, objectsChanged](const SimObject& object) {
         const std::size_t index = IndexOf(object);
         GliderHistory& history = histories_[index];
         Watch& watch = watches_[index];
