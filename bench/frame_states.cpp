@@ -23,8 +23,8 @@ constexpr double kUnreachableBearing = 10.0;  // beyond 2 pi: the glider never s
 constexpr double kReachableBearing = 1.0;
 constexpr float kFlyingHeight = 500.0f;
 constexpr WorldPosition kEveryonesPosition{3000.0, 500.0, 500.0};  // below the circuit height
-constexpr double kFarAway = 1000.0;  // beyond the final-approach and separation distances
-constexpr std::int32_t kClockJump = 100;  // seconds: longer than any hold
+constexpr double kFarAway = 1000.0;                                // beyond the final-approach and separation distances
+constexpr std::int32_t kClockJump = 100;                           // seconds: longer than any hold
 constexpr std::int32_t kKey = 14;
 constexpr std::int32_t kAttach = 0;
 constexpr std::int32_t kDetach = 1;
@@ -161,8 +161,8 @@ const char* StateName(FleetState state) {
 }
 
 std::optional<FleetState> StateNamed(std::string_view name) {
-    const auto named =
-        std::find_if(kAllStates.begin(), kAllStates.end(), [name](FleetState state) { return name == StateName(state); });
+    const auto named = std::find_if(kAllStates.begin(), kAllStates.end(),
+                                    [name](FleetState state) { return name == StateName(state); });
     if (named == kAllStates.end()) return std::nullopt;
     return *named;
 }

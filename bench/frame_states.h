@@ -30,8 +30,8 @@ enum class FleetState {
 };
 
 inline constexpr std::array<FleetState, 6> kAllStates = {FleetState::kParked,   FleetState::kTowed,
-                                                        FleetState::kSteering, FleetState::kHolding,
-                                                        FleetState::kRolling,  FleetState::kStopped};
+                                                         FleetState::kSteering, FleetState::kHolding,
+                                                         FleetState::kRolling,  FleetState::kStopped};
 
 const char* StateName(FleetState state);
 std::optional<FleetState> StateNamed(std::string_view name);

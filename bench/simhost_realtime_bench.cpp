@@ -28,9 +28,7 @@ struct Measurement {
     double cpu = 0.0;
 };
 
-double CpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 Measurement FlyOnce(const simhost::Scenario& scenario, const simhost::RunOptions& options) {
     const double cpuBefore = CpuSeconds();
@@ -53,18 +51,19 @@ void Report(const char* label, std::vector<Measurement> runs) {
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    fmt::print("{:<14} {:>8.0f} s simulated  realtime factor (wall) median {:>7.0f} spread {:>7.0f} to {:>7.0f}"
-               "   (CPU) median {:>7.0f} spread {:>7.0f} to {:>7.0f}\n",
-               label, runs.front().simulated, wall[wall.size() / 2], wall.front(), wall.back(), cpu[cpu.size() / 2],
-               cpu.front(), cpu.back());
+    fmt::print(
+        "{:<14} {:>8.0f} s simulated  realtime factor (wall) median {:>7.0f} spread {:>7.0f} to {:>7.0f}"
+        "   (CPU) median {:>7.0f} spread {:>7.0f} to {:>7.0f}\n",
+        label, runs.front().simulated, wall[wall.size() / 2], wall.front(), wall.back(), cpu[cpu.size() / 2],
+        cpu.front(), cpu.back());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string scenarioFile =
-        argc > 2 ? argv[2] : std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml";
+    const std::string scenarioFile = argc > 2 ? argv[2]
+                                              : std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml";
     // The same flight every run.
     simhost::PinCalendarTime(1700000000);
     const simhost::Scenario scenario = simhost::LoadScenarioFile(scenarioFile);

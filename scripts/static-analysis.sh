@@ -5,6 +5,11 @@
 # over the compile database of the lint preset (clang 14, configured here).
 # Any finding fails the run.
 #
+# First, the layout: clang-format 14 with .clang-format must leave every C++
+# file of plugin/, sdk/, host/, tests/ and bench/ as it is; the files it would
+# change are listed (`clang-format-14 -i FILE` lays one out). Only that check:
+#   scripts/static-analysis.sh --format
+#
 # cppcheck reads host/ on every run. clang-tidy spends 10 to 30 seconds on
 # each of simhost's files (toml++, CLI11, fmt), too long for the test run on
 # two cores, so it reads host/ only when asked:
@@ -14,13 +19,33 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 tidy_host=false
+format_only=false
 case "${1:-}" in
   "") ;;
   --all) tidy_host=true ;;
-  *) echo "usage: $0 [--all]  (--all: clang-tidy over host/ too)" >&2; exit 2 ;;
+  --format) format_only=true ;;
+  *) echo "usage: $0 [--all | --format]  (--all: clang-tidy over host/ too; --format: the layout alone)" >&2; exit 2 ;;
 esac
 
 JOBS=${JOBS:-$(nproc)}
+
+# Prints each file whose layout clang-format would change.
+unformatted_files() {
+  git ls-files -z -- 'plugin/*.cpp' 'plugin/*.h' 'sdk/*.h' 'host/*.cpp' 'host/*.h' \
+      'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
+    xargs -0 -P "$JOBS" -n 1 sh -c 'clang-format-14 --style=file "$1" | cmp -s - "$1" || echo "$1"' sh |
+    sort
+}
+
+command -v clang-format-14 > /dev/null || { echo "static-analysis: clang-format-14 is missing (scripts/install-deps.sh)" >&2; exit 1; }
+mapfile -t unformatted < <(unformatted_files)
+if ((${#unformatted[@]} > 0)); then
+  echo "static-analysis: clang-format would change these files (${#unformatted[@]}):" >&2
+  printf '  %s\n' "${unformatted[@]}" >&2
+  exit 1
+fi
+echo "static-analysis: clang-format leaves every file as it is"
+if $format_only; then exit 0; fi
 DATABASE=build/lint/compile_commands.json
 # bench/frame_allocations.cpp is left out of the lint build (a sanitizer
 # build): clang-tidy reads it with the flags of its neighbours, cppcheck not.

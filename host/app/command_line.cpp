@@ -49,18 +49,23 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
         "Example:\n"
         "  simhost sweep data/scenarios/default.toml --runs 1000 --vary wind.speed_kt=0:20:5 --out sweep/");
     command->add_option("scenario", sweep.scenario, "Scenario file (TOML)")->required()->check(CLI::ExistingFile);
-    command->add_option("--runs", sweep.runs, "Number of runs")->capture_default_str()->check(CLI::Range(std::size_t{1}, kMostRuns));
-    command->add_option("--first-calendar-time", sweep.firstCalendarTime,
-                        "Calendar time of the first run (seconds since 1970; default: now); run i gets T + i")
+    command->add_option("--runs", sweep.runs, "Number of runs")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, kMostRuns));
+    command
+        ->add_option("--first-calendar-time", sweep.firstCalendarTime,
+                     "Calendar time of the first run (seconds since 1970; default: now); run i gets T + i")
         ->check(CLI::Range(std::int64_t{0}, kLatestCalendarTime - static_cast<std::int64_t>(kMostRuns)));
     command->add_option("--jobs", sweep.jobs, "Runs flown at once, each in its own process (default: the cores)")
         ->check(CLI::Range(1, 1024));
-    command->add_option("--vary", sweep.vary,
-                        "Vary a number of the scenario: KEY=FROM:TO:STEP, KEY a dotted key of the file "
-                        "(world.wind.speed_kt, or wind.speed_kt for one of [world]); may be repeated")
+    command
+        ->add_option("--vary", sweep.vary,
+                     "Vary a number of the scenario: KEY=FROM:TO:STEP, KEY a dotted key of the file "
+                     "(world.wind.speed_kt, or wind.speed_kt for one of [world]); may be repeated")
         ->check(ParsedBy([](const std::string& text) { ParseVariation(text); }, "KEY=FROM:TO:STEP"));
-    command->add_option("--separation-ft", sweep.separationFeet,
-                        "Closest approach (3D, in the air) below which a run is listed as an outlier")
+    command
+        ->add_option("--separation-ft", sweep.separationFeet,
+                     "Closest approach (3D, in the air) below which a run is listed as an outlier")
         ->default_val(kDefaultSeparationFeet)
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
@@ -95,7 +100,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.set_version_flag("--version", "simhost " SIMHOST_VERSION, "Print simhost's version (the project's) and exit");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
     app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
-    app.add_option("--data", line.data, "Data folder: airfields.toml, scenarios/ and plugin/ (the window and model files the plug-in names; "
+    app.add_option("--data", line.data,
+                   "Data folder: airfields.toml, scenarios/ and plugin/ (the window and model files the plug-in names; "
                    "default: the project's data/)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--calendar-time", line.calendarTime,
@@ -108,13 +114,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--plot", line.plot,
                    "Draw the flight to this PNG or SVG file: a map of every track with the runways and the "
                    "circuit points, the heights above the field over time, a legend")
-        ->check(CLI::Validator(
-            [](const std::string& path) { return PlotPathProblem(path).value_or(""); }, "FILE.png|FILE.svg"));
+        ->check(CLI::Validator([](const std::string& path) { return PlotPathProblem(path).value_or(""); },
+                               "FILE.png|FILE.svg"));
     app.add_option("--replay", line.replay,
                    "Write an animated replay of the flight to this HTML page (self-contained; open it in a "
                    "browser: space plays and pauses, the arrows step, a slider and a speed of 1x to 1000x)")
-        ->check(CLI::Validator(
-            [](const std::string& path) { return ReplayPathProblem(path).value_or(""); }, "FILE.html"));
+        ->check(
+            CLI::Validator([](const std::string& path) { return ReplayPathProblem(path).value_or(""); }, "FILE.html"));
     app.add_option("--set", line.settings,
                    "Set a number of the scenario for this run: KEY=NUMBER, KEY a dotted key of the file "
                    "(world.wind.speed_kt, or wind.speed_kt for one of [world]); may be repeated")
@@ -141,8 +147,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                  "With --live: every connected page may fly and operate the run, not only the first")
         ->needs(live);
     app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
-    app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")
-        ->needs(live);
+    app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")->needs(live);
     app.add_option("--igc", line.igc,
                    "Write an IGC flight log per glider and one for the tow aircraft into this folder (made if "
                    "missing), named as loggers name them: date, logger id, flight of the day. Needs an airfield "
@@ -150,8 +155,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--kml", line.kml,
                    "Write the flight to this KML file for a globe viewer: a time-stamped track per object (the "
                    "time slider replays it), the moments of each glider's flight, the runways and circuit points")
-        ->check(CLI::Validator(
-            [](const std::string& path) { return KmlNameProblem(path).value_or(""); }, "FILE.kml"));
+        ->check(CLI::Validator([](const std::string& path) { return KmlNameProblem(path).value_or(""); }, "FILE.kml"));
     app.add_flag("--strict", line.strict,
                  "End the run with an error at the first misuse of the host contract (unknown service slot, "
                  "bad object reference, unterminated text)");

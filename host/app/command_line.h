@@ -14,8 +14,8 @@ struct SweepLine {
     std::string scenario;
     std::size_t runs = 100;
     std::optional<std::int64_t> firstCalendarTime;  // default: now
-    unsigned jobs = 0;                               // 0: one per core
-    std::vector<std::string> vary;                   // KEY=FROM:TO:STEP
+    unsigned jobs = 0;                              // 0: one per core
+    std::vector<std::string> vary;                  // KEY=FROM:TO:STEP
     std::string out;
     double separationFeet = 0.0;
 };
@@ -27,8 +27,8 @@ struct CommandLine {
     std::optional<std::int64_t> calendarTime;
     std::string trace;
     int traceEvery = 1;
-    std::string plot;    // empty: no plot
-    std::string replay;  // empty: no replay page
+    std::string plot;                   // empty: no plot
+    std::string replay;                 // empty: no replay page
     std::vector<std::string> settings;  // KEY=NUMBER
     std::string runsCsv;                // empty: none
     bool live = false;
@@ -38,8 +38,8 @@ struct CommandLine {
     bool allowControl = false;
     std::string livePage;  // empty: the installed or source page
     std::string three;     // empty: the build's three.js
-    std::string igc;     // empty: no IGC logs
-    std::string kml;     // empty: no KML document
+    std::string igc;       // empty: no IGC logs
+    std::string kml;       // empty: no KML document
     bool strict = false;
     bool quiet = false;
     bool verbose = false;

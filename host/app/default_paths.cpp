@@ -77,16 +77,20 @@ std::optional<std::filesystem::path> FindBuiltPlugin() {
 
 std::filesystem::path DefaultLivePageDirectory() {
     const std::filesystem::path here = ExecutableDirectory();
-    return FirstOf({here / "live"}, [](const std::filesystem::path& path, std::error_code& error) {
-               return std::filesystem::is_regular_file(path / "index.html", error);
-           }).value_or(SIMHOST_LIVE_PAGE_DIR);
+    return FirstOf({here / "live"},
+                   [](const std::filesystem::path& path, std::error_code& error) {
+                       return std::filesystem::is_regular_file(path / "index.html", error);
+                   })
+        .value_or(SIMHOST_LIVE_PAGE_DIR);
 }
 
 std::filesystem::path DefaultThreeDirectory() {
     const std::filesystem::path here = ExecutableDirectory();
-    return FirstOf({here / "live" / "three"}, [](const std::filesystem::path& path, std::error_code& error) {
-               return std::filesystem::is_regular_file(path / "three.module.js", error);
-           }).value_or(SIMHOST_THREE_DIR);
+    return FirstOf({here / "live" / "three"},
+                   [](const std::filesystem::path& path, std::error_code& error) {
+                       return std::filesystem::is_regular_file(path / "three.module.js", error);
+                   })
+        .value_or(SIMHOST_THREE_DIR);
 }
 
 }  // namespace simhost

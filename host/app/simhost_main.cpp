@@ -13,18 +13,18 @@
 #include "app/default_paths.h"
 #include "app/run_outputs.h"
 #include "common/calendar_clock.h"
-#include "common/toml_reader.h"
 #include "common/console.h"
 #include "common/interrupt_cleanup.h"
+#include "common/output_targets.h"
+#include "common/toml_reader.h"
 #include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
 #include "pictures/flight_recorder.h"
 #include "pictures/picture_files.h"
-#include "services/plugin_library.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
-#include "common/output_targets.h"
+#include "services/plugin_library.h"
 #include "sweep/run_rows.h"
 #include "sweep/separation_watch.h"
 #include "sweep/sweep_runner.h"
@@ -86,27 +86,29 @@ simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scen
     settings.server.address = line.listen;
     settings.server.port = static_cast<std::uint16_t>(line.port);
     settings.server.allowControl = line.allowControl;
-    settings.pageDirectory = line.livePage.empty() ? simhost::DefaultLivePageDirectory() : std::filesystem::path(line.livePage);
+    settings.pageDirectory = line.livePage.empty() ? simhost::DefaultLivePageDirectory()
+                                                   : std::filesystem::path(line.livePage);
     settings.threeDirectory = line.three.empty() ? simhost::DefaultThreeDirectory() : std::filesystem::path(line.three);
     settings.autopilot = line.autopilot;
-    const simhost::LiveReport live = simhost::RunLive(scenario, options, settings, console, [](const std::string& address) {
-        // The address goes out even with --quiet: without it the run is of no use.
-        fmt::print("simhost: open {} (Ctrl+C or the page's Stop ends the run)\n", address);
-        std::fflush(stdout);
-    });
+    const simhost::LiveReport live = simhost::RunLive(
+        scenario, options, settings, console, [](const std::string& address) {
+            // The address goes out even with --quiet: without it the run is of no use.
+            fmt::print("simhost: open {} (Ctrl+C or the page's Stop ends the run)\n", address);
+            std::fflush(stdout);
+        });
     fmt::print(stderr, "simhost: live run of {} frames: {} late, {} dropped\n", live.frames, live.lateFrames,
                live.droppedFrames);
     return live.run;
 }
-
 
 // Finds the data folder and the plug-in; the exit status when one is missing.
 std::optional<int> FindInputs(const simhost::CommandLine& line, simhost::RunOptions& options) {
     const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
     if (!data) return Fail(kBadInput, "no data folder found; name one with --data");
     if (!std::filesystem::is_directory(*data / simhost::kPluginFilesFolder)) {
-        return Fail(kBadInput, fmt::format("{} is not a data folder: it has no {}/ with the plug-in's window and model files",
-                                           data->string(), simhost::kPluginFilesFolder));
+        return Fail(kBadInput,
+                    fmt::format("{} is not a data folder: it has no {}/ with the plug-in's window and model files",
+                                data->string(), simhost::kPluginFilesFolder));
     }
     options.dataDirectory = *data;
     const auto plugin = line.plugin.empty() ? simhost::FindBuiltPlugin() : std::filesystem::path(line.plugin);
@@ -207,8 +209,9 @@ int Run(int argc, char** argv) {
     options.gustSeed = static_cast<std::uint32_t>(calendarTime);
     const std::vector<simhost::ScenarioSetting> settings = SettingsOf(line.settings);
 
-    const std::string scenarioFile =
-        line.scenario.empty() ? (options.dataDirectory / "scenarios" / "default.toml").string() : line.scenario;
+    const std::string scenarioFile = line.scenario.empty()
+                                         ? (options.dataDirectory / "scenarios" / "default.toml").string()
+                                         : line.scenario;
     simhost::Scenario scenario;
     try {
         scenario = simhost::LoadScenarioFile(scenarioFile, settings);
@@ -256,10 +259,10 @@ int Run(int argc, char** argv) {
     PrintSummary(report, scenario, console);
     const bool traceWritten = CommitTrace(options.trace);
     const bool rowsWritten = WriteRunsCsv(outputs->RunsCsv(), report, watch, calendarTime, settings);
-    const bool picturesWritten =
-        !anyPicture || ReportWritten(simhost::WritePictures(recorder.Finish(), pictures), console, line.quiet);
-    const bool geoFilesWritten =
-        !anyGeoFile || ReportWritten(simhost::WriteGeoFiles(recorder.Finish(), geoFiles), console, line.quiet);
+    const bool picturesWritten = !anyPicture || ReportWritten(simhost::WritePictures(recorder.Finish(), pictures),
+                                                              console, line.quiet);
+    const bool geoFilesWritten = !anyGeoFile || ReportWritten(simhost::WriteGeoFiles(recorder.Finish(), geoFiles),
+                                                              console, line.quiet);
     if (!line.quiet) {
         fmt::print(stderr, "simhost: {:.0f} simulated seconds in {:.3f} s of wall time (realtime factor {:.0f})\n",
                    report.simulatedSeconds, report.wallSeconds,

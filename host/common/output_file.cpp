@@ -66,7 +66,8 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
 void OutputFile::CreateTemporary() {
     std::error_code error;
     const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
-    if (!std::filesystem::is_directory(folder, error)) Fail(fmt::format("the folder {} does not exist", folder.string()));
+    if (!std::filesystem::is_directory(folder, error))
+        Fail(fmt::format("the folder {} does not exist", folder.string()));
     std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
     descriptor_ = ::mkstemp(name.data());
     if (descriptor_ < 0) Fail(fmt::format("cannot create a file in {}: {}", folder.string(), Reason(errno)));

@@ -25,8 +25,8 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
     const std::filesystem::path resolvedFolder = Resolved(folder);
     const std::filesystem::path resolvedPath = Resolved(path);
-    const auto folderEnd = std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedPath.begin(),
-                                                   resolvedPath.end()).first;
+    const auto folderEnd =
+        std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedPath.begin(), resolvedPath.end()).first;
     return folderEnd == resolvedFolder.end();
 }
 

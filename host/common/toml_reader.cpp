@@ -10,8 +10,8 @@
 namespace simhost {
 
 std::string Range::Text() const {
-    const std::string numbers =
-        aboveLow ? fmt::format("more than {} and at most {}", low, high) : fmt::format("{} to {}", low, high);
+    const std::string numbers = aboveLow ? fmt::format("more than {} and at most {}", low, high)
+                                         : fmt::format("{} to {}", low, high);
     return unit.empty() ? numbers : fmt::format("{} {}", numbers, unit);
 }
 

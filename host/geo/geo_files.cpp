@@ -23,8 +23,8 @@ constexpr std::size_t kLoggerIdDigits = 36;
 std::string GliderLoggerId(std::size_t number) {
     constexpr const char* kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (number >= kLoggerIdDigits * kLoggerIdDigits) {
-        throw std::runtime_error(fmt::format("more than {} gliders have no IGC logger ids",
-                                             kLoggerIdDigits * kLoggerIdDigits - 1));
+        throw std::runtime_error(
+            fmt::format("more than {} gliders have no IGC logger ids", kLoggerIdDigits * kLoggerIdDigits - 1));
     }
     return {'G', kDigits[number / kLoggerIdDigits], kDigits[number % kLoggerIdDigits]};
 }

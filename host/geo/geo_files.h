@@ -29,9 +29,9 @@ std::optional<std::string> KmlNameProblem(const std::filesystem::path& path);
 std::vector<IgcFlight> IgcFlightsOf(const FlightRecord& record, const CalendarDate& date);
 
 struct GeoOutputs {
-    OutputFile* kml = nullptr;  // not owned; null: none
+    OutputFile* kml = nullptr;                       // not owned; null: none
     std::optional<std::filesystem::path> igcFolder;  // made already; none: no IGC logs
-    OutputTargets* targets = nullptr;  // where each log is claimed; not owned
+    OutputTargets* targets = nullptr;                // where each log is claimed; not owned
 };
 
 struct GeoFilesWritten {

@@ -6,7 +6,8 @@
 namespace simhost {
 namespace {
 
-constexpr const char* kUnavailable = "this simhost is built without GeographicLib and libxml2: it writes no IGC or KML files";
+constexpr const char* kUnavailable =
+    "this simhost is built without GeographicLib and libxml2: it writes no IGC or KML files";
 
 }  // namespace
 

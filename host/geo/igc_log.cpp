@@ -22,7 +22,8 @@ constexpr std::size_t kLongestRecord = 76;
 // to what the record leaves room for.
 std::string RecordText(const std::string& text, std::size_t room) {
     std::string clean = text.substr(0, room);
-    std::replace_if(clean.begin(), clean.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+    std::replace_if(
+        clean.begin(), clean.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
     return clean;
 }
 

@@ -36,9 +36,9 @@ struct IgcFlight {
     double startTimeOfDay = 0.0;  // seconds since midnight, UTC
     std::string loggerId;         // three letters or digits: "G01"
     std::string pilot;
-    std::string aircraftType;     // "Buddy G1"
+    std::string aircraftType;  // "Buddy G1"
     std::string registration;
-    std::string competitionId;    // "GLD1"
+    std::string competitionId;       // "GLD1"
     std::vector<TrackSample> fixes;  // in time order
     std::vector<IgcEvent> events;    // in time order
 };

@@ -169,8 +169,8 @@ private:
         xml_.Element("name", runway.name);
         xml_.Start("LineString");
         xml_.Element("altitudeMode", "clampToGround");
-        xml_.Element("coordinates", Coordinates(runway.first.threshold, ",") + " " +
-                                        Coordinates(runway.second.threshold, ","));
+        xml_.Element("coordinates",
+                     Coordinates(runway.first.threshold, ",") + " " + Coordinates(runway.second.threshold, ","));
         xml_.End();
         xml_.End();
     }

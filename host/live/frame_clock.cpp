@@ -9,8 +9,8 @@ FrameClock::Time SteadyFrameClock::Now() {
 }
 
 void SteadyFrameClock::SleepUntil(Time time) {
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(time)));
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(time)));
 }
 
 }  // namespace simhost

@@ -67,9 +67,8 @@ std::string KeyText(const json& message, const char* name) {
 
 ClientRequest ParseSim(const json& message) {
     static const std::pair<const char*, SimCommand> kCommands[] = {
-        {"pause", SimCommand::kPause},         {"resume", SimCommand::kResume},
-        {"speed", SimCommand::kSpeed},         {"reset", SimCommand::kReset},
-        {"fleet_reset", SimCommand::kFleetReset}, {"autopilot", SimCommand::kAutopilot},
+        {"pause", SimCommand::kPause}, {"resume", SimCommand::kResume},          {"speed", SimCommand::kSpeed},
+        {"reset", SimCommand::kReset}, {"fleet_reset", SimCommand::kFleetReset}, {"autopilot", SimCommand::kAutopilot},
         {"stop", SimCommand::kStop}};
     const std::string name = Text(message, "command");
     for (const auto& [text, command] : kCommands) {
@@ -89,7 +88,8 @@ std::optional<ClientRequest> ParseByType(const std::string& type, const json& me
     if (type == "controls") return ParseControls(message);
     if (type == "menu") return UiRequest{MenuAction{Text(message, "menu"), Text(message, "item")}};
     if (type == "choose") {
-        return UiRequest{PopupChoiceAction{Text(message, "window", 4), Text(message, "popup", 4), Text(message, "line")}};
+        return UiRequest{
+            PopupChoiceAction{Text(message, "window", 4), Text(message, "popup", 4), Text(message, "line")}};
     }
     if (type == "press") return UiRequest{ButtonAction{Text(message, "window", 4), Text(message, "button")}};
     if (type == "key") return UiRequest{KeyAction{KeyText(message, "key")}};

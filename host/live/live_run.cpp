@@ -14,9 +14,9 @@ namespace simhost {
 namespace {
 
 struct AssetFile {
-    const char* path;         // as requested
-    const char* file;         // in its folder
-    bool fromThree;           // in the 3D library's folder, else the page's
+    const char* path;  // as requested
+    const char* file;  // in its folder
+    bool fromThree;    // in the 3D library's folder, else the page's
     const char* contentType;
 };
 
@@ -47,9 +47,9 @@ using Seconds = std::chrono::duration<double>;
 std::vector<PageAsset> LoadPageAssets(const std::filesystem::path& pageDirectory,
                                       const std::filesystem::path& threeDirectory) {
     if (!std::filesystem::is_regular_file(threeDirectory / "three.module.js")) {
-        throw AssetError(fmt::format(
-            "three.js is missing: no {}; the build installs it with npm ci (cmake --build --preset native)",
-            (threeDirectory / "three.module.js").string()));
+        throw AssetError(
+            fmt::format("three.js is missing: no {}; the build installs it with npm ci (cmake --build --preset native)",
+                        (threeDirectory / "three.module.js").string()));
     }
     std::vector<PageAsset> assets;
     for (const AssetFile& asset : kAssets) {
@@ -60,18 +60,18 @@ std::vector<PageAsset> LoadPageAssets(const std::filesystem::path& pageDirectory
 }
 
 LiveReport RunLive(const Scenario& scenario, const RunOptions& options, const LiveSettings& settings, Console* console,
-                  const std::function<void(const std::string& address)>& ready) {
+                   const std::function<void(const std::string& address)>& ready) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<PageAsset> assets = LoadPageAssets(settings.pageDirectory, settings.threeDirectory);
     // The session exists only once the server listens; the server's
     // handlers reach it through this pointer, set before any client can
     // connect (Run starts accepting).
     LiveSession* session = nullptr;
-    LiveServer server(settings.server, std::move(assets),
-                      {[&session](bool control) { return HelloMessage(session->Description(), control); },
-                       [&session](ClientId client, ClientRequest request) { session->Post(client, std::move(request)); },
-                       [&session](ClientId) { session->ReleaseControls(); },
-                       [&session] { session->Stop("interrupted"); }});
+    LiveServer server(
+        settings.server, std::move(assets),
+        {[&session](bool control) { return HelloMessage(session->Description(), control); },
+         [&session](ClientId client, ClientRequest request) { session->Post(client, std::move(request)); },
+         [&session](ClientId) { session->ReleaseControls(); }, [&session] { session->Stop("interrupted"); }});
     ScenarioFlight flight(scenario, options, console);
     SteadyFrameClock clock;
     LiveSession live(flight, {settings.autopilot, 60, scenario.name.empty() ? scenario.file : scenario.name}, clock);

@@ -15,7 +15,7 @@ namespace simhost {
 
 struct LiveSettings {
     ServerSettings server;
-    std::filesystem::path pageDirectory;  // index.html and the page's modules
+    std::filesystem::path pageDirectory;   // index.html and the page's modules
     std::filesystem::path threeDirectory;  // three.module.js and three.core.js
     bool autopilot = false;
 };
@@ -44,6 +44,6 @@ struct LiveReport {
 // the page's address once everything runs. Throws AssetError, ServerError
 // and whatever ScenarioFlight throws.
 LiveReport RunLive(const Scenario& scenario, const RunOptions& options, const LiveSettings& settings, Console* console,
-                  const std::function<void(const std::string& address)>& ready);
+                   const std::function<void(const std::string& address)>& ready);
 
 }  // namespace simhost

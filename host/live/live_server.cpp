@@ -142,9 +142,8 @@ private:
     }
 
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->OnRead(error);
-        });
+        ws_.async_read(buffer_,
+                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
     }
 
     void OnRead(beast::error_code error) {
@@ -220,7 +219,8 @@ private:
             return;
         }
         http::request<http::string_body> request = parser_->release();
-        if (websocket::is_upgrade(request) && request.target() == "/ws" && server_.HostAllowed(request[http::field::host]) &&
+        if (websocket::is_upgrade(request) && request.target() == "/ws" &&
+            server_.HostAllowed(request[http::field::host]) &&
             server_.OriginAllowed(request[http::field::origin], request[http::field::host]) && !server_.shuttingDown) {
             const auto client = std::make_shared<WebSocketClient>(std::move(stream_), server_);
             client->Accept(request);
@@ -231,14 +231,15 @@ private:
 
     void Answer(const http::request<http::string_body>& request) {
         auto response = std::make_shared<http::response<http::string_body>>(server_.Respond(request));
-        http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code writeError, std::size_t) {
-            if (writeError || !response->keep_alive()) {
-                beast::error_code ignored;
-                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                return;
-            }
-            self->Read();
-        });
+        http::async_write(stream_, *response,
+                          [self = shared_from_this(), response](beast::error_code writeError, std::size_t) {
+                              if (writeError || !response->keep_alive()) {
+                                  beast::error_code ignored;
+                                  self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                                  return;
+                              }
+                              self->Read();
+                          });
     }
 
     beast::tcp_stream stream_;
@@ -248,7 +249,7 @@ private:
 };
 
 http::response<http::string_body> TextResponse(http::status status, const http::request<http::string_body>& request,
-                                                std::string text) {
+                                               std::string text) {
     http::response<http::string_body> response{status, request.version()};
     response.set(http::field::content_type, "text/plain; charset=utf-8");
     response.keep_alive(request.keep_alive());
@@ -302,8 +303,10 @@ http::response<http::string_body> LiveServer::Impl::Respond(const http::request<
         response.set(http::field::allow, "GET, HEAD");
         return response;
     }
-    if (!HostAllowed(request[http::field::host])) return TextResponse(http::status::forbidden, request, "unknown host\n");
-    if (request.target() == "/ws") return TextResponse(http::status::forbidden, request, "not a WebSocket handshake this page made\n");
+    if (!HostAllowed(request[http::field::host]))
+        return TextResponse(http::status::forbidden, request, "unknown host\n");
+    if (request.target() == "/ws")
+        return TextResponse(http::status::forbidden, request, "not a WebSocket handshake this page made\n");
     const auto found = assets.find(std::string_view(request.target().data(), request.target().size()));
     if (found == assets.end()) return TextResponse(http::status::not_found, request, "not found\n");
     const PageAsset& asset = found->second;
@@ -344,8 +347,10 @@ void LiveServer::Impl::Unregister(ClientId id) {
 
 void LiveServer::Impl::Refuse(WebSocketClient& client, const ProtocolError& error) {
     if (logged.insert(error.code).second) {
-        fmt::print(stderr, "simhost: live client {}: refused a message ({}: {}); further refusals of this kind are not logged\n",
-                   client.Id(), error.code, error.detail);
+        fmt::print(
+            stderr,
+            "simhost: live client {}: refused a message ({}: {}); further refusals of this kind are not logged\n",
+            client.Id(), error.code, error.detail);
     }
     client.Queue(std::make_shared<const std::string>(ErrorMessage(error)), false);
 }
@@ -401,11 +406,12 @@ void LiveServer::Broadcast(std::string message) {
 }
 
 void LiveServer::Send(ClientId client, std::string message) {
-    net::post(impl_->io, [impl = impl_.get(), client, shared = std::make_shared<const std::string>(std::move(message))] {
-        const auto found = impl->clients.find(client);
-        if (found == impl->clients.end()) return;
-        if (const auto target = found->second.lock()) target->Queue(shared, false);
-    });
+    net::post(impl_->io,
+              [impl = impl_.get(), client, shared = std::make_shared<const std::string>(std::move(message))] {
+                  const auto found = impl->clients.find(client);
+                  if (found == impl->clients.end()) return;
+                  if (const auto target = found->second.lock()) target->Queue(shared, false);
+              });
 }
 
 void LiveServer::Shutdown(std::string lastMessage) {

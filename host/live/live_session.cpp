@@ -146,8 +146,8 @@ void LiveSession::Handle(ClientId client, const ClientRequest& request) {
                     const KeyCommand* command = keys.FindCommand(r.command);
                     if (command == nullptr) throw StepError(fmt::format("there is no key command \"{}\"", r.command));
                     const KeyChord chord = *ParseKeyChord(r.key);
-                    flight_.Events().Event(EventKind::kKey, fmt::format("user binds \"{}\" to {}", command->label,
-                                                                        KeyChordName(chord)));
+                    flight_.Events().Event(EventKind::kKey,
+                                           fmt::format("user binds \"{}\" to {}", command->label, KeyChordName(chord)));
                     keys.Bind(command->command, command->label, chord);
                 }
                 if constexpr (std::is_same_v<Kind, SimRequest>) HandleSim(client, r);

@@ -115,14 +115,18 @@ json WindowsJson(const WindowManager& windows) {
             json lines = json::array();
             for (const PopupLine& line : popup.lines) lines.push_back(line.text);
             json selected = popup.selected ? json(*popup.selected) : json(0);
-            popups.push_back({{"tag", TagText(popup.tag)}, {"label", popup.label}, {"lines", std::move(lines)},
+            popups.push_back({{"tag", TagText(popup.tag)},
+                              {"label", popup.label},
+                              {"lines", std::move(lines)},
                               {"selected", std::move(selected)}});
         }
         json buttons = json::array();
         for (const ButtonTemplate& button : window.buttons) {
             buttons.push_back({{"tag", TagText(button.tag)}, {"label", button.label}});
         }
-        list.push_back({{"tag", TagText(window.tag)}, {"title", window.title}, {"popups", std::move(popups)},
+        list.push_back({{"tag", TagText(window.tag)},
+                        {"title", window.title},
+                        {"popups", std::move(popups)},
                         {"buttons", std::move(buttons)}});
     }
     return list;
@@ -154,9 +158,10 @@ std::string WorldDescription(const World& world, const std::string& scenarioName
     const Airfield& home = world.Home();
     json runways = json::array();
     for (const Runway& runway : home.runways) {
-        runways.push_back({{"name", runway.name},
-                           {"kind", runway.kindCode},
-                           {"ends", json::array({RunwayEndJson(world, runway.first), RunwayEndJson(world, runway.second)})}});
+        runways.push_back(
+            {{"name", runway.name},
+             {"kind", runway.kindCode},
+             {"ends", json::array({RunwayEndJson(world, runway.first), RunwayEndJson(world, runway.second)})}});
     }
     json hills = json::array();
     for (const Hill& hill : world.Ground().Hills()) {

@@ -105,8 +105,7 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
         case GliderPhase::kLanded:
             if (object.speed == 0.0) Stop(history, object);
             break;
-        case GliderPhase::kStopped:
-            break;
+        case GliderPhase::kStopped: break;
     }
 }
 

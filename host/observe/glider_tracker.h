@@ -23,7 +23,7 @@ struct GliderHistory {
     GliderPhase phase = GliderPhase::kParked;
     std::uint64_t firstSeenFrame = 0;
     bool destroyed = false;
-    bool airborne = false;  // has left the ground since its release
+    bool airborne = false;             // has left the ground since its release
     std::optional<double> attachTime;  // seconds since the start
     std::optional<double> releaseTime;
     std::optional<double> touchdownTime;

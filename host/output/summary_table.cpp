@@ -37,8 +37,8 @@ std::string Outcome(const GliderHistory& glider) {
 std::vector<std::string> SummaryTable(const std::vector<GliderHistory>& gliders, double startTimeOfDay) {
     constexpr const char* kRow = "{:<8} {:<19} {:>6} {:>9} {:>7} {:>22} {:>9} {:>9} {:>11}  {}";
     std::vector<std::string> lines;
-    lines.push_back(fmt::format(kRow, "glider", "model", "tow", "release", "flight", "touchdown (N\", E\")",
-                                "from aim", "roll-out", "stopped at", "landed"));
+    lines.push_back(fmt::format(kRow, "glider", "model", "tow", "release", "flight", "touchdown (N\", E\")", "from aim",
+                                "roll-out", "stopped at", "landed"));
     for (const GliderHistory& glider : gliders) {
         const bool landed = glider.touchdownTime.has_value();
         lines.push_back(fmt::format(
@@ -46,7 +46,8 @@ std::vector<std::string> SummaryTable(const std::vector<GliderHistory>& gliders,
             glider.releaseTime ? fmt::format("{:.0f} ft", glider.releaseHeightFeet) : "-",
             Duration(glider.releaseTime, glider.touchdownTime),
             landed ? fmt::format("({:.1f}, {:.1f})", OneDecimal(glider.touchdownPoint.first),
-                                 OneDecimal(glider.touchdownPoint.second)) : "-",
+                                 OneDecimal(glider.touchdownPoint.second))
+                   : "-",
             landed ? fmt::format("{:.0f} ft", glider.aimDistanceFeet) : "-",
             glider.stopTime ? fmt::format("{:.0f} ft", glider.rollOutFeet) : "-",
             glider.stopTime ? TimeOfDayText(std::fmod(startTimeOfDay + *glider.stopTime, kSecondsPerDay)) : "-",

@@ -46,9 +46,8 @@ bool Finite(const TrackSample& sample) {
 
 bool Judgeable(const ThinningTolerance& tolerance) {
     const auto usable = [](double value) { return std::isfinite(value) && value >= 0.0; };
-    return usable(tolerance.positionFeet) && usable(tolerance.speedFeetPerSecond) &&
-           usable(tolerance.headingRadians) && tolerance.headingRadians < kPi / 2.0 &&
-           !std::isnan(tolerance.longestGapSeconds);
+    return usable(tolerance.positionFeet) && usable(tolerance.speedFeetPerSecond) && usable(tolerance.headingRadians) &&
+           tolerance.headingRadians < kPi / 2.0 && !std::isnan(tolerance.longestGapSeconds);
 }
 
 double MarginFor(double largest) { return kMarginPerMagnitude * (1.0 + largest); }
@@ -62,8 +61,8 @@ std::optional<RoundingMargins> RoundingMarginsOf(const std::vector<TrackSample>&
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const TrackSample& sample = samples[i];
         if (!Finite(sample) || (i > 0 && !(sample.time > samples[i - 1].time))) return std::nullopt;
-        largest.position =
-            std::max({largest.position, std::abs(sample.position.first), std::abs(sample.position.second)});
+        largest.position = std::max(
+            {largest.position, std::abs(sample.position.first), std::abs(sample.position.second)});
         largest.altitude = std::max(largest.altitude, std::abs(sample.position.altitude));
         largest.heading = std::max(largest.heading, std::abs(sample.heading));
         largest.speed = std::max(largest.speed, std::abs(sample.speed));

@@ -11,11 +11,11 @@
 #include <fmt/format.h>
 
 #include "pictures/flight_title.h"
-#include "pictures/png_output.h"
 #include "pictures/height_panel.h"
 #include "pictures/legend_panel.h"
 #include "pictures/map_panel.h"
 #include "pictures/plot_text.h"
+#include "pictures/png_output.h"
 #include "pictures/terrain_relief.h"
 
 namespace simhost {
@@ -47,8 +47,8 @@ struct PlotLayout {
 PlotLayout LayOutPage(const WorldBounds& bounds, bool withLandings, double legendHeight) {
     PlotLayout layout;
     const double mapWidth = kPageWidth - 2.0 * kMargin;
-    const double mapHeight =
-        std::clamp(mapWidth * bounds.NorthSpan() / bounds.EastSpan(), kSmallestMapHeight, kLargestMapHeight);
+    const double mapHeight = std::clamp(mapWidth * bounds.NorthSpan() / bounds.EastSpan(), kSmallestMapHeight,
+                                        kLargestMapHeight);
     layout.map = {kMargin, 92.0, mapWidth, mapHeight};
     const double rowTop = layout.map.y + mapHeight + 56.0;
     double chartRight = kPageWidth - kMargin;
@@ -69,8 +69,7 @@ double MeasureLegend(const FlightRecord& record, bool withRelief, double width) 
 }
 
 void DrawPage(cairo_t* cr, const FlightRecord& record, const PlotLayout& layout, const MapView& view,
-              const std::optional<TerrainRelief>& relief, bool withRelief,
-              const std::optional<WorldBounds>& landings) {
+              const std::optional<TerrainRelief>& relief, bool withRelief, const std::optional<WorldBounds>& landings) {
     SetColour(cr, kPaper);
     cairo_paint(cr);
     DrawText(cr, TitleText(record), {kMargin, 46.0}, TextAnchor::kLeft, {kTitleSize, true, kInk, false});
@@ -154,8 +153,8 @@ bool PlotsAvailable() { return true; }
 void WriteFlightPlot(const FlightRecord& record, OutputFile& file) {
     const std::optional<PlotFormat> format = PlotFormatOf(file.Target());
     if (!format) {
-        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
-                                       file.Target().string()));
+        throw PictureError(
+            fmt::format("cannot write the plot {}: the file name must end in .png or .svg", file.Target().string()));
     }
     PlotSink sink{file, nullptr};
     WritePage(record, sink, *format);
@@ -163,8 +162,8 @@ void WriteFlightPlot(const FlightRecord& record, OutputFile& file) {
 
 void WriteFlightPlot(const FlightRecord& record, const std::filesystem::path& path) {
     if (!PlotFormatOf(path)) {
-        throw PictureError(fmt::format("cannot write the plot {}: the file name must end in .png or .svg",
-                                       path.string()));
+        throw PictureError(
+            fmt::format("cannot write the plot {}: the file name must end in .png or .svg", path.string()));
     }
     OutputFile file(path);
     WriteFlightPlot(record, file);

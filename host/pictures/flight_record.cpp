@@ -14,8 +14,7 @@ constexpr double kAimPastArcSeconds = 2.25;
 constexpr double kPatternReachedFeet = 1500.0;
 
 WorldPosition Offset(const WorldPosition& from, double heading, double arcSeconds) {
-    return {from.first + std::cos(heading) * arcSeconds, from.second + std::sin(heading) * arcSeconds,
-            from.altitude};
+    return {from.first + std::cos(heading) * arcSeconds, from.second + std::sin(heading) * arcSeconds, from.altitude};
 }
 
 double NearestApproachFeet(const std::vector<ObjectTrack>& tracks, const WorldPosition& point) {

@@ -37,10 +37,10 @@ enum class TrackRole { kTowAircraft, kGlider };
 struct ObjectTrack {
     std::uint32_t id = 0;
     TrackRole role = TrackRole::kGlider;
-    std::string name;       // "GLD1"
-    std::string modelFile;  // empty for the tow aircraft
-    std::string typeName;   // the type the host reports ("Buddy G1")
-    std::string colour;     // "#rrggbb"
+    std::string name;                  // "GLD1"
+    std::string modelFile;             // empty for the tow aircraft
+    std::string typeName;              // the type the host reports ("Buddy G1")
+    std::string colour;                // "#rrggbb"
     std::vector<TrackSample> samples;  // in time order
     std::vector<TrackSample> fixes;    // one per whole second of the run, never thinned
     std::vector<FlightEvent> events;   // in time order

@@ -64,8 +64,7 @@ void FlightRecorder::AfterFrame(World& world, const GliderTracker& tracker, cons
     const SimClock& clock = world.Clock();
     const Moment moment{clock.Elapsed(), clock.Frame() % framesPerSample_ == 0, clock.Frame() % framesPerSecond_ == 0};
     Observe(world.Objects().UserAircraft(), TrackRole::kTowAircraft, moment);
-    world.Objects().ForEachModelObject(
-        [&](const SimObject& object) { Observe(object, TrackRole::kGlider, moment); });
+    world.Objects().ForEachModelObject([&](const SimObject& object) { Observe(object, TrackRole::kGlider, moment); });
     NoteMoments(tracker);
     NoteNotices(ui.notices, static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond());
     record_.durationSeconds = moment.time;

@@ -65,7 +65,7 @@ private:
     // each glider's history in the tracker (null until found).
     std::vector<Recording*> recordingById_;
     std::vector<Recording*> recordingByHistory_;
-    std::size_t momentsSeen_ = 0;  // the tracker's count of moments reached at the last look
+    std::size_t momentsSeen_ = 0;    // the tracker's count of moments reached at the last look
     bool recordingMissing_ = false;  // a history then had no recording
     std::uint64_t framesPerSecond_ = 1;
     std::uint64_t framesPerSample_ = 1;

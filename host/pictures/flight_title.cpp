@@ -16,7 +16,7 @@ std::string ClockText(double secondsSinceMidnight) {
 
 std::string SimulatedTimeText(const FlightRecord& record) {
     const auto length = static_cast<long long>(std::floor(record.durationSeconds));
-    const std::string span = length >= 3600   ? fmt::format("{} h {:02} min", length / 3600, length / 60 % 60)
+    const std::string span = length >= 3600 ? fmt::format("{} h {:02} min", length / 3600, length / 60 % 60)
                              : length >= 60 ? fmt::format("{} min {:02} s", length / 60, length % 60)
                                             : fmt::format("{} s", length);
     return fmt::format("simulated {} to {} ({})", ClockText(record.startTimeOfDay),

@@ -54,15 +54,16 @@ std::vector<LegendEntry> EntriesOf(const FlightRecord& record, bool withRelief) 
                            MomentName(moment)});
     }
     if (record.threshold) {
-        entries.push_back({[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kThreshold, at, kPi / 2.0); },
-                           "threshold"});
-        entries.push_back({[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kAimPoint, at, 0.0); },
-                           "aim point"});
         entries.push_back(
-            {[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kPatternPoint, at, 0.0); },
-             "pattern point"});
+            {[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kThreshold, at, kPi / 2.0); },
+             "threshold"});
+        entries.push_back(
+            {[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kAimPoint, at, 0.0); }, "aim point"});
+        entries.push_back({[](cairo_t* cr, PagePoint at) { DrawCircuitMark(cr, CircuitMark::kPatternPoint, at, 0.0); },
+                           "pattern point"});
     }
-    entries.push_back({LineSymbol(kCircuitRed, 1.5, true), fmt::format("circuit height {:.0f} ft", kCircuitHeightFeet)});
+    entries.push_back(
+        {LineSymbol(kCircuitRed, 1.5, true), fmt::format("circuit height {:.0f} ft", kCircuitHeightFeet)});
     entries.push_back({[](cairo_t* cr, PagePoint at) {
                            cairo_save(cr);
                            cairo_rectangle(cr, at.x - 12.0, at.y - 7.0, 24.0, 14.0);

@@ -53,8 +53,9 @@ void LabelBeside(cairo_t* cr, const MapView& view, const std::string& text, Page
     const TextAnchor anchor = ux > 0.35 ? TextAnchor::kLeft : ux < -0.35 ? TextAnchor::kRight : TextAnchor::kCentre;
     PagePoint baseline{at.x + ux * gap, at.y + uy * gap + style.size * 0.35 + uy * style.size * 0.4};
     const double width = TextWidth(cr, text, style);
-    const double left = anchor == TextAnchor::kLeft ? baseline.x : anchor == TextAnchor::kCentre ? baseline.x - width / 2.0
-                                                                                               : baseline.x - width;
+    const double left = anchor == TextAnchor::kLeft     ? baseline.x
+                        : anchor == TextAnchor::kCentre ? baseline.x - width / 2.0
+                                                        : baseline.x - width;
     const double shift = std::clamp(left, box.x + 4.0, box.x + box.width - 4.0 - width) - left;
     baseline.x += shift;
     baseline.y = std::clamp(baseline.y, box.y + style.size + 2.0, box.y + box.height - 4.0);
@@ -183,12 +184,12 @@ void DrawWindArrow(cairo_t* cr, const PageBox& box, const WindSetup& wind) {
     cairo_line_to(cr, tip.x - dx * 12.0 + dy * 7.0, tip.y - dy * 12.0 - dx * 7.0);
     cairo_close_path(cr);
     cairo_fill(cr);
-    const std::string speed = wind.gustKnots > 0.0
-                                  ? fmt::format("{:.0f} kt, gusts {:.0f}", wind.speedKnots, wind.speedKnots + wind.gustKnots)
-                                  : fmt::format("{:.0f} kt", wind.speedKnots);
+    const std::string speed = wind.gustKnots > 0.0 ? fmt::format("{:.0f} kt, gusts {:.0f}", wind.speedKnots,
+                                                                 wind.speedKnots + wind.gustKnots)
+                                                   : fmt::format("{:.0f} kt", wind.speedKnots);
     DrawText(cr, speed, {centre.x, centre.y + 40.0}, TextAnchor::kCentre, {kSmallSize, true, kInk, true});
-    DrawText(cr, fmt::format("from {:03.0f}\u00b0", wind.fromDegrees), {centre.x, centre.y + 56.0},
-             TextAnchor::kCentre, {kSmallSize, false, kInk, true});
+    DrawText(cr, fmt::format("from {:03.0f}\u00b0", wind.fromDegrees), {centre.x, centre.y + 56.0}, TextAnchor::kCentre,
+             {kSmallSize, false, kInk, true});
     cairo_restore(cr);
 }
 
@@ -275,7 +276,8 @@ void DrawAirfield(cairo_t* cr, const MapView& view, const Airfield& airfield) {
         cairo_set_line_width(cr, 1.0);
         SetColour(cr, kInk);
         cairo_stroke(cr);
-        for (const auto& [end, other] : {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
+        for (const auto& [end, other] :
+             {std::pair{&runway.first, &runway.second}, std::pair{&runway.second, &runway.first}}) {
             const PagePoint at = view.ToPage(end->threshold);
             const PagePoint away = view.ToPage(other->threshold);
             // Beyond the threshold mark, which sits on the runway's end.

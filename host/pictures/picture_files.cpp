@@ -43,7 +43,8 @@ void WriteOne(const char* what, OutputFile* file, Write write, PicturesWritten& 
 
 std::optional<std::string> PlotPathProblem(const std::filesystem::path& path) {
     if (!PlotsAvailable()) {
-        return fmt::format("{}: this simhost is built without Cairo and draws no plots (--replay works)", path.string());
+        return fmt::format("{}: this simhost is built without Cairo and draws no plots (--replay works)",
+                           path.string());
     }
     if (!PlotFormatOf(path)) {
         return fmt::format("{}: a plot's file name must end in .png or .svg", path.string());
@@ -58,8 +59,10 @@ std::optional<std::string> ReplayPathProblem(const std::filesystem::path& path) 
 
 PicturesWritten WritePictures(const FlightRecord& record, const PictureOutputs& outputs) {
     PicturesWritten result;
-    WriteOne("plot", outputs.plot, [&](OutputFile& file) { WriteFlightPlot(record, file); }, result);
-    WriteOne("replay", outputs.replay, [&](OutputFile& file) { WriteReplayPage(record, file); }, result);
+    WriteOne(
+        "plot", outputs.plot, [&](OutputFile& file) { WriteFlightPlot(record, file); }, result);
+    WriteOne(
+        "replay", outputs.replay, [&](OutputFile& file) { WriteReplayPage(record, file); }, result);
     return result;
 }
 

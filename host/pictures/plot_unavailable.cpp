@@ -9,7 +9,8 @@ namespace simhost {
 bool PlotsAvailable() { return false; }
 
 void WriteFlightPlot(const FlightRecord&, OutputFile& file) {
-    throw PictureError(fmt::format("cannot write the plot {}: this simhost is built without Cairo", file.Target().string()));
+    throw PictureError(
+        fmt::format("cannot write the plot {}: this simhost is built without Cairo", file.Target().string()));
 }
 
 void WriteFlightPlot(const FlightRecord&, const std::filesystem::path& path) {

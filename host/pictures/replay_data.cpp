@@ -60,7 +60,9 @@ json CircuitOf(const FlightRecord& record) {
     for (const bool left : {true, false}) {
         if (points.flownOnLeft && *points.flownOnLeft != left) continue;
         json pattern = PointOf(left ? points.leftPatternPoint : points.rightPatternPoint);
-        pattern["label"] = points.flownOnLeft ? "pattern point" : left ? "pattern point (left)" : "pattern point (right)";
+        pattern["label"] = points.flownOnLeft ? "pattern point"
+                           : left             ? "pattern point (left)"
+                                              : "pattern point (right)";
         patterns.push_back(pattern);
     }
     return {{"threshold", thresholdPoint}, {"aimPoint", aim}, {"patternPoints", patterns}};
@@ -70,7 +72,8 @@ json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
     const std::optional<TerrainRelief> relief = ReliefOf(record, bounds, kReliefColumns);
     if (!relief) return nullptr;
     json bands = json::array();
-    for (const double height : relief->heights) bands.push_back(static_cast<int>(std::floor(height / relief->intervalFeet)));
+    for (const double height : relief->heights)
+        bands.push_back(static_cast<int>(std::floor(height / relief->intervalFeet)));
     json levels = json::array();
     for (const ContourLevel& level : relief->levels) {
         json segments = json::array();
@@ -82,8 +85,12 @@ json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
         }
         levels.push_back({{"height", level.heightFeet}, {"segments", segments}});
     }
-    return {{"bounds", BoundsOf(relief->bounds)}, {"columns", relief->columns}, {"rows", relief->rows},
-            {"intervalFeet", relief->intervalFeet}, {"bands", bands}, {"levels", levels}};
+    return {{"bounds", BoundsOf(relief->bounds)},
+            {"columns", relief->columns},
+            {"rows", relief->rows},
+            {"intervalFeet", relief->intervalFeet},
+            {"bands", bands},
+            {"levels", levels}};
 }
 
 json TrackOf(const ObjectTrack& track, const Airfield& airfield) {
@@ -109,7 +116,8 @@ json TrackOf(const ObjectTrack& track, const Airfield& airfield) {
             point["onField"] = airfield.IsOnField(event.position);
         }
         if (event.moment == FlightMoment::kTouchdown) {
-            point["aimFeet"] = Rounded(HorizontalDistanceFeet(event.position, airfield.NearestAimPoint(event.position)), 1.0);
+            point["aimFeet"] = Rounded(HorizontalDistanceFeet(event.position, airfield.NearestAimPoint(event.position)),
+                                       1.0);
         }
         events.push_back(std::move(point));
     }
@@ -139,17 +147,18 @@ json ReplayDataOf(const FlightRecord& record) {
     for (const ObjectTrack& track : record.objects) objects.push_back(TrackOf(track, record.airfield));
     json notices = json::array();
     for (const ShownNotice& notice : record.notices) {
-        notices.push_back({{"time", Rounded(notice.time, 0.01)}, {"until", Rounded(notice.until, 0.01)}, {"text", notice.text}});
+        notices.push_back(
+            {{"time", Rounded(notice.time, 0.01)}, {"until", Rounded(notice.until, 0.01)}, {"text", notice.text}});
     }
     json data = {{"title", TitleText(record)},
-            {"subtitle", SubtitleText(record)},
-            {"startTimeOfDay", record.startTimeOfDay},
-            {"duration", Rounded(record.durationSeconds, 0.01)},
-            {"feetPerArcSecond", kFeetPerArcSecond},
-            {"circuitHeightFeet", kCircuitHeightFeet},
-            {"bounds", BoundsOf(bounds)},
-            {"airfield", AirfieldOf(record.airfield)},
-            {"circuit", CircuitOf(record)}};
+                 {"subtitle", SubtitleText(record)},
+                 {"startTimeOfDay", record.startTimeOfDay},
+                 {"duration", Rounded(record.durationSeconds, 0.01)},
+                 {"feetPerArcSecond", kFeetPerArcSecond},
+                 {"circuitHeightFeet", kCircuitHeightFeet},
+                 {"bounds", BoundsOf(bounds)},
+                 {"airfield", AirfieldOf(record.airfield)},
+                 {"circuit", CircuitOf(record)}};
     data["relief"] = ReliefJson(record, bounds);
     data["objects"] = std::move(objects);
     data["notices"] = std::move(notices);

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-
 #include "pictures/flight_plot.h"
 #include "pictures/replay_data.h"
 #include "pictures/replay_template_bytes.h"
@@ -12,9 +11,7 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "/*FLIGHT-DATA*/null";
 
-std::string_view Template() {
-    return {reinterpret_cast<const char*>(kReplayTemplateBytes), kReplayTemplateBytesSize};
-}
+std::string_view Template() { return {reinterpret_cast<const char*>(kReplayTemplateBytes), kReplayTemplateBytesSize}; }
 
 // JSON inside a script element: "</script" would end the element and
 // "<!--" would change how it is read, so every "<" (only ever inside a

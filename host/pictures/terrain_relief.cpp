@@ -38,6 +38,7 @@ void TraceCell(const TerrainRelief& relief, int column, int row, ContourLevel& l
     }
     const auto add = [&](int a, int b) { level.segments.push_back({edgePoint(a), edgePoint(b)}); };
     const bool centreHigh = (h[0] + h[1] + h[2] + h[3]) / 4.0 >= level.heightFeet;
+    // clang-format off
     switch (index) {
         case 0: case 15: break;
         case 1: case 14: add(3, 0); break;
@@ -54,6 +55,7 @@ void TraceCell(const TerrainRelief& relief, int column, int row, ContourLevel& l
             break;
         default: break;
     }
+    // clang-format on
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ struct ContourLevel {
 };
 
 struct TerrainRelief {
-    WorldBounds bounds;  // the grid's corners
-    int columns = 0;     // grid points west to east
-    int rows = 0;        // grid points north to south
+    WorldBounds bounds;           // the grid's corners
+    int columns = 0;              // grid points west to east
+    int rows = 0;                 // grid points north to south
     std::vector<double> heights;  // feet above the field, row by row from the north edge
     double intervalFeet = 0.0;
     std::vector<ContourLevel> levels;  // lowest first

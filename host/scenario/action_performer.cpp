@@ -77,7 +77,8 @@ Window& ActionPerformer::WindowOnScreen(const std::string& tagText) {
 void ActionPerformer::ChoosePopupLine(const PopupChoiceAction& action) {
     const Window& window = WindowOnScreen(action.window);
     Popup* popup = ui_.windows.FindPopup(window.tag, RequireTag(action.popup, "popup"));
-    if (popup == nullptr) throw ActionFailure(fmt::format("window '{}' has no popup '{}'", action.window, action.popup));
+    if (popup == nullptr)
+        throw ActionFailure(fmt::format("window '{}' has no popup '{}'", action.window, action.popup));
     for (std::size_t i = 0; i < popup->lines.size(); ++i) {
         const PopupLine& line = popup->lines[i];
         if (line.text == action.line || (line.item != 0 && TagFromText(action.line) == line.item)) {
@@ -86,8 +87,8 @@ void ActionPerformer::ChoosePopupLine(const PopupChoiceAction& action) {
             return;
         }
     }
-    throw ActionFailure(fmt::format("popup '{}' has no line \"{}\" ({} lines)", action.popup, action.line,
-                                    popup->lines.size()));
+    throw ActionFailure(
+        fmt::format("popup '{}' has no line \"{}\" ({} lines)", action.popup, action.line, popup->lines.size()));
 }
 
 void ActionPerformer::PressButton(const ButtonAction& action) {
@@ -118,8 +119,7 @@ void ActionPerformer::PressKey(const KeyAction& action) {
     timeline_.Event(EventKind::kKey, fmt::format("user presses {}{}", KeyChordName(chord), meaning));
     if (session_.KeyPress(chord.code, chord.modifiers) == 0) {
         timeline_.Event(EventKind::kKey, fmt::format("{} was not taken by the plug-in", KeyChordName(chord)));
-        untakenKeys_.push_back(
-            fmt::format("{} at {}", KeyChordName(chord), TimeOfDayText(world_.Clock().TimeOfDay())));
+        untakenKeys_.push_back(fmt::format("{} at {}", KeyChordName(chord), TimeOfDayText(world_.Clock().TimeOfDay())));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/timeline.h"
-#include "services/plugin_session.h"
 #include "scenario/scenario.h"
+#include "services/plugin_session.h"
 #include "ui/ui_state.h"
 #include "world/world.h"
 

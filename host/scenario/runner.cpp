@@ -5,16 +5,16 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "common/toml_reader.h"
 #include "common/timeline.h"
+#include "common/toml_reader.h"
 #include "output/trace_writer.h"
+#include "scenario/action_performer.h"
+#include "scenario/scenario_parser.h"
+#include "scenario/step_driver.h"
 #include "services/host_service_impl.h"
 #include "services/plugin_library.h"
 #include "services/plugin_session.h"
 #include "services/protocol_monitor.h"
-#include "scenario/action_performer.h"
-#include "scenario/scenario_parser.h"
-#include "scenario/step_driver.h"
 #include "ui/ui_state.h"
 #include "world/world.h"
 
@@ -29,9 +29,7 @@ constexpr double kProgressIntervalSeconds = 0.25;
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
     const std::filesystem::path& dataDirectory = options.dataDirectory;
@@ -65,7 +63,8 @@ bool ConditionHolds(const Condition& condition, World& world, const GliderTracke
     return std::visit(
         [&](const auto& c) -> bool {
             using Kind = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<Kind, TowHeightCondition>) return world.Tow().HeightAboveField() >= c.feetAboveField;
+            if constexpr (std::is_same_v<Kind, TowHeightCondition>)
+                return world.Tow().HeightAboveField() >= c.feetAboveField;
             if constexpr (std::is_same_v<Kind, AutopilotIdleCondition>) return world.Pilot().Idle();
             if constexpr (std::is_same_v<Kind, GlidersReleasedCondition>) return tracker.ReleasedCount() >= c.count;
             if constexpr (std::is_same_v<Kind, GlidersStoppedCondition>) return tracker.StoppedCount() >= c.count;
@@ -80,9 +79,10 @@ bool ChoosesInTheHostUi(const Action& action) {
 }
 
 std::string ProgressLine(World& world, const GliderTracker& tracker, double wallSeconds) {
-    return fmt::format("{}  {:.0f} s flown in {:.1f} s; {} released, {} stopped; tow aircraft {:.0f} ft above the field",
-                       TimeOfDayText(world.Clock().TimeOfDay()), world.Clock().Elapsed(), wallSeconds,
-                       tracker.ReleasedCount(), tracker.StoppedCount(), world.Tow().HeightAboveField());
+    return fmt::format(
+        "{}  {:.0f} s flown in {:.1f} s; {} released, {} stopped; tow aircraft {:.0f} ft above the field",
+        TimeOfDayText(world.Clock().TimeOfDay()), world.Clock().Elapsed(), wallSeconds, tracker.ReleasedCount(),
+        tracker.StoppedCount(), world.Tow().HeightAboveField());
 }
 
 // What a step that never ran was waiting for.
@@ -244,8 +244,9 @@ ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& optio
                                  p.world.Home().name, scenario.framesPerSecond, scenario.timeLimitSeconds));
     if (!scenario.wind.Calm()) p.timeline.Event(EventKind::kScenario, DescribeWind(scenario.wind));
     if (!std::filesystem::exists(p.airfieldDatabase)) {
-        p.timeline.Event(EventKind::kScenario, fmt::format("no airfield database {}: only the embedded field {} is known",
-                                                           p.airfieldDatabase.string(), kDefaultAirfieldIdent));
+        p.timeline.Event(EventKind::kScenario,
+                         fmt::format("no airfield database {}: only the embedded field {} is known",
+                                     p.airfieldDatabase.string(), kDefaultAirfieldIdent));
     }
     p.timeline.Event(EventKind::kPlugin, "loaded " + p.library->Path().string());
     p.ListenToAutopilot();
@@ -294,8 +295,8 @@ RunReport ScenarioFlight::Finish(const std::string& reasonIfRunning) {
     // with an error.
     std::vector<std::string> unmet;
     if (const Step* waiting = p.driver.Next(); waiting != nullptr && p.error.empty() && p.runSteps) {
-        unmet.push_back(fmt::format("step of line {} not run ({}): {}", waiting->line,
-                                    DescribeAction(waiting->action), WaitText(*waiting)));
+        unmet.push_back(fmt::format("step of line {} not run ({}): {}", waiting->line, DescribeAction(waiting->action),
+                                    WaitText(*waiting)));
     }
     if (!p.performer.UntakenKeys().empty() && p.error.empty()) {
         unmet.push_back(fmt::format("{} key press(es) not taken by the plug-in: {}", p.performer.UntakenKeys().size(),

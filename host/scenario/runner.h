@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "observe/glider_tracker.h"
 #include "common/console.h"
 #include "common/output_file.h"
+#include "observe/glider_tracker.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
 #include "world/airfield.h"
@@ -52,7 +52,7 @@ struct RunOptions {
     bool everyNotice = false;
     OutputFile* trace = nullptr;  // not owned; null: no trace; the caller commits it
     int traceEveryFrames = 1;
-    std::uint32_t gustSeed = 0;  // the seed of the wind's gusts
+    std::uint32_t gustSeed = 0;         // the seed of the wind's gusts
     FrameObserver* observer = nullptr;  // not owned; may be null
 };
 

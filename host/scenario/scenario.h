@@ -59,8 +59,8 @@ using Action = std::variant<MenuAction, PopupChoiceAction, ButtonAction, KeyActi
 // A step waits until its trigger holds (checked from the moment the step
 // before it ran), then runs its action.
 struct Step {
-    std::optional<double> at;   // seconds since the start
-    double after = 0.0;         // seconds after the step before (or after the condition)
+    std::optional<double> at;  // seconds since the start
+    double after = 0.0;        // seconds after the step before (or after the condition)
     std::optional<Condition> when;
     Action action;
     std::uint32_t line = 0;  // in the scenario file

@@ -33,8 +33,7 @@ struct NumberField {
 
 class ScenarioReader {
 public:
-    ScenarioReader(const toml::table& document, const std::string& source)
-        : document_(document), problems_(source) {}
+    ScenarioReader(const toml::table& document, const std::string& source) : document_(document), problems_(source) {}
 
     Scenario Read();
 
@@ -124,7 +123,8 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     ReadWind(reader);
     if (const toml::array* hills = reader.Array("hill")) {
         if (hills->size() > kMostHills) {
-            reader.Problem("hill", fmt::format("holds {} hills; a scenario may have at most {}", hills->size(), kMostHills));
+            reader.Problem("hill",
+                           fmt::format("holds {} hills; a scenario may have at most {}", hills->size(), kMostHills));
         }
         for (const toml::node& node : *hills) {
             if (!node.is_table()) {
@@ -185,22 +185,21 @@ void ScenarioReader::ReadPerformance(TableReader& aircraft) {
     constexpr Range kSpeed = Above(0.0, 1000.0, "ft/s");
     constexpr Range kAcceleration = Above(0.0, 100.0, "ft/s per second");
     constexpr Range kTurnRate = Above(0.0, 90.0, "degrees per second");
-    const NumberField fields[] = {
-        {"rotate_speed_fts", &p.rotateSpeed, kSpeed},
-        {"climb_speed_fts", &p.climbSpeed, kSpeed},
-        {"cruise_speed_fts", &p.cruiseSpeed, kSpeed},
-        {"approach_speed_fts", &p.approachSpeed, kSpeed},
-        {"touchdown_speed_fts", &p.touchdownSpeed, kSpeed},
-        {"taxi_speed_fts", &p.taxiSpeed, kSpeed},
-        {"ground_acceleration", &p.groundAcceleration, kAcceleration},
-        {"air_acceleration", &p.airAcceleration, kAcceleration},
-        {"braking", &p.brakingDeceleration, kAcceleration},
-        {"climb_rate_fpm", &p.climbRateFpm, kClimbRateFpm},
-        {"descent_rate_fpm", &p.descentRateFpm, kClimbRateFpm},
-        {"turn_rate_dps", &p.turnRateDegreesPerSecond, kTurnRate},
-        {"ground_turn_rate_dps", &p.groundTurnRateDegreesPerSecond, kTurnRate},
-        // The share of climb and acceleration one unit of brake takes away.
-        {"loss_per_brake_unit", &p.lossPerBrakeUnit, Range{0.0, 1.0}}};
+    const NumberField fields[] = {{"rotate_speed_fts", &p.rotateSpeed, kSpeed},
+                                  {"climb_speed_fts", &p.climbSpeed, kSpeed},
+                                  {"cruise_speed_fts", &p.cruiseSpeed, kSpeed},
+                                  {"approach_speed_fts", &p.approachSpeed, kSpeed},
+                                  {"touchdown_speed_fts", &p.touchdownSpeed, kSpeed},
+                                  {"taxi_speed_fts", &p.taxiSpeed, kSpeed},
+                                  {"ground_acceleration", &p.groundAcceleration, kAcceleration},
+                                  {"air_acceleration", &p.airAcceleration, kAcceleration},
+                                  {"braking", &p.brakingDeceleration, kAcceleration},
+                                  {"climb_rate_fpm", &p.climbRateFpm, kClimbRateFpm},
+                                  {"descent_rate_fpm", &p.descentRateFpm, kClimbRateFpm},
+                                  {"turn_rate_dps", &p.turnRateDegreesPerSecond, kTurnRate},
+                                  {"ground_turn_rate_dps", &p.groundTurnRateDegreesPerSecond, kTurnRate},
+                                  // The share of climb and acceleration one unit of brake takes away.
+                                  {"loss_per_brake_unit", &p.lossPerBrakeUnit, Range{0.0, 1.0}}};
     for (const auto& [key, node] : *table) {
         bool known = false;
         for (const NumberField& entry : fields) {
@@ -324,8 +323,9 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
         if (step.Has(key)) ++actions;
     }
     if (actions != 1) {
-        problems_.Add(&step.Node(), "a step needs exactly one action: menu, choose, press, key, fleet_reset, "
-                                    "reset_messages or autopilot");
+        problems_.Add(&step.Node(),
+                      "a step needs exactly one action: menu, choose, press, key, fleet_reset, "
+                      "reset_messages or autopilot");
         return std::nullopt;
     }
     if (const auto menu = step.String("menu")) {
@@ -365,8 +365,8 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
 
 std::optional<Step> ScenarioReader::ReadStep(const toml::table& table) {
     TableReader reader(table, "[[step]]", problems_);
-    reader.RejectUnknownKeys({"at", "after", "when", "menu", "choose", "press", "key", "fleet_reset",
-                              "reset_messages", "autopilot", "window", "popup"});
+    reader.RejectUnknownKeys({"at", "after", "when", "menu", "choose", "press", "key", "fleet_reset", "reset_messages",
+                              "autopilot", "window", "popup"});
     Step step;
     step.line = table.source().begin.line;
     step.at = ReadTime(reader, "at", kRunSeconds);

@@ -30,7 +30,9 @@ struct ActionText {
     std::string operator()(const KeyAction& a) const { return fmt::format("key command \"{}\"", a.command); }
     std::string operator()(const FleetResetAction&) const { return "fleet reset"; }
     std::string operator()(const MessageResetAction&) const { return "message reset"; }
-    std::string operator()(const AutopilotAction& a) const { return fmt::format("autopilot program \"{}\"", a.program); }
+    std::string operator()(const AutopilotAction& a) const {
+        return fmt::format("autopilot program \"{}\"", a.program);
+    }
 };
 
 }  // namespace

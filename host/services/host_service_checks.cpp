@@ -28,8 +28,8 @@ HostServiceImpl::~HostServiceImpl() {
 }
 
 void HostServiceImpl::ReportUnresolved(const HostRef* reference, const char* service) {
-    monitor_.Misuse(fmt::format("{} with reference {}, which names no live object", service,
-                                static_cast<const void*>(reference)));
+    monitor_.Misuse(
+        fmt::format("{} with reference {}, which names no live object", service, static_cast<const void*>(reference)));
 }
 
 const char* HostServiceImpl::Text(const char* text, const char* service) {

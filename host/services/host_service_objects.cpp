@@ -51,9 +51,8 @@ void* HostServiceImpl::CreateSimObject(const char* modelFile, std::int32_t refer
     object.colour = model.colour;
     object.position = world_.Home().reference;
     SettleOnTerrain(object, world_.Ground());
-    timeline_.Event(EventKind::kObject,
-                    fmt::format("object {} created from {} ({}, size {:.2f}, colour {})", object.id, name,
-                                model.typeName, model.sizeFactor, model.colour));
+    timeline_.Event(EventKind::kObject, fmt::format("object {} created from {} ({}, size {:.2f}, colour {})", object.id,
+                                                    name, model.typeName, model.sizeFactor, model.colour));
     return block;
 }
 

@@ -36,7 +36,8 @@ void HostServiceImpl::RegisterPluginType(std::uint32_t registrationValue, Tag ca
                                   registrationValue, registrationValue_));
     }
     types_.push_back(RegisteredType{category, type});
-    timeline_.Event(EventKind::kPlugin, fmt::format("registered object type '{}'/'{}'", TagText(category), TagText(type)));
+    timeline_.Event(EventKind::kPlugin,
+                    fmt::format("registered object type '{}'/'{}'", TagText(category), TagText(type)));
 }
 
 void HostServiceImpl::SendHostMessage(HostMessage* message) {
@@ -54,7 +55,8 @@ void HostServiceImpl::SendHostMessage(HostMessage* message) {
     world_.Tow().SetBrake(message->value);
     if (message->value != lastBrake_) {
         lastBrake_ = message->value;
-        timeline_.Event(EventKind::kBrake, fmt::format("'setd' 'abrk' {:.2f} 'unit' on the tow aircraft", message->value));
+        timeline_.Event(EventKind::kBrake,
+                        fmt::format("'setd' 'abrk' {:.2f} 'unit' on the tow aircraft", message->value));
     }
 }
 

@@ -46,11 +46,13 @@ void HostServiceImpl::CreateWindowFromFile(Tag window, const char* file, PluginO
     try {
         layout = LoadWindowTemplate(world_.Data().Resolve(name).string());
     } catch (const std::exception& error) {
-        timeline_.Event(EventKind::kUi, fmt::format("no window '{}' from \"{}\": {}", TagText(window), name, error.what()));
+        timeline_.Event(EventKind::kUi,
+                        fmt::format("no window '{}' from \"{}\": {}", TagText(window), name, error.what()));
         return;
     }
     const Window& created = ui_.windows.Create(window, name, layout, owner);
-    timeline_.Event(EventKind::kUi, fmt::format("window '{}' \"{}\" opened from {}", TagText(window), created.title, name));
+    timeline_.Event(EventKind::kUi,
+                    fmt::format("window '{}' \"{}\" opened from {}", TagText(window), created.title, name));
 }
 
 std::int32_t HostServiceImpl::IsWindowOpen(Tag window) { return ui_.windows.Find(window) != nullptr ? 1 : 0; }
@@ -71,7 +73,8 @@ void HostServiceImpl::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item
         monitor_.Warn(fmt::format("AddMenuItem: no menu '{}' in '{}'", TagText(menu), TagText(bar)));
         return;
     }
-    timeline_.Event(EventKind::kUi, fmt::format("menu item '{}' \"{}\" added to '{}'", TagText(item), text, TagText(menu)));
+    timeline_.Event(EventKind::kUi,
+                    fmt::format("menu item '{}' \"{}\" added to '{}'", TagText(item), text, TagText(menu)));
 }
 
 void HostServiceImpl::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked) {
@@ -80,7 +83,8 @@ void HostServiceImpl::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag
         monitor_.Warn(fmt::format("SetMenuItemCheck: no item '{}' in menu '{}'", TagText(item), TagText(menu)));
         return;
     }
-    timeline_.Event(EventKind::kUi, fmt::format("menu item '{}' {}", TagText(item), checked != 0 ? "checked" : "unchecked"));
+    timeline_.Event(EventKind::kUi,
+                    fmt::format("menu item '{}' {}", TagText(item), checked != 0 ? "checked" : "unchecked"));
 }
 
 void HostServiceImpl::AddPopupItem(Tag window, Tag popup, Tag item, const char* text) {

@@ -33,7 +33,7 @@ bool ReadAt(std::ifstream& file, std::uint64_t offset, void* into, std::size_t c
     return file.gcount() == static_cast<std::streamsize>(count);
 }
 
-std::optional<std::string> HeaderProblem(const ElfW(Ehdr)& header) {
+std::optional<std::string> HeaderProblem(const ElfW(Ehdr) & header) {
     if (header.e_ident[EI_CLASS] != kOwnClass) {
         return fmt::format("it is a {}-bit library; this host runs {}-bit code",
                            header.e_ident[EI_CLASS] == ELFCLASS32 ? 32 : 64, kOwnClass == ELFCLASS32 ? 32 : 64);
@@ -70,9 +70,10 @@ std::optional<std::string> LibraryImageProblem(const std::filesystem::path& path
         if (segment.p_type != PT_LOAD) continue;
         // Neither bound wraps: each is below the file's size.
         if (segment.p_offset > size || segment.p_filesz > size - segment.p_offset) {
-            return fmt::format("it is cut short: its loadable segment {} ends at byte {}, past the end of the file "
-                               "({} bytes)",
-                               i, static_cast<std::uint64_t>(segment.p_offset) + segment.p_filesz, size);
+            return fmt::format(
+                "it is cut short: its loadable segment {} ends at byte {}, past the end of the file "
+                "({} bytes)",
+                i, static_cast<std::uint64_t>(segment.p_offset) + segment.p_filesz, size);
         }
     }
     return std::nullopt;

@@ -74,13 +74,15 @@ void PluginSession::Start() {
     const PluginEntries& entries = library_.Entries();
     const std::int32_t answered = entries.DLLInitPrivate(&table_, referenceNumber_);
     if (answered != referenceNumber_) {
-        monitor_.Warn(fmt::format("DLLInitPrivate answered {} for the reference number {}", answered, referenceNumber_));
+        monitor_.Warn(
+            fmt::format("DLLInitPrivate answered {} for the reference number {}", answered, referenceNumber_));
     }
     std::memset(&description_, 0, sizeof description_);
     const std::int32_t result = entries.DLLInit(&hooks_, &description_.info, registrationValue_);
     started_ = true;
     const thermix::PluginInfo& info = description_.info;
-    for (const auto* field : {&info.pluginName, &info.makerText, &info.authorText, &info.versionText, &info.contactText}) {
+    for (const auto* field :
+         {&info.pluginName, &info.makerText, &info.authorText, &info.versionText, &info.contactText}) {
         if (!Terminated(*field)) monitor_.Misuse("DLLInit left a description text without a terminator");
     }
     timeline_.Event(EventKind::kPlugin,
@@ -140,7 +142,9 @@ void PluginSession::EventNotice(Tag owner, Tag control, Tag kind, Tag item) {
     hooks_.onEventNotice(0, owner, control, kind, item);
 }
 
-std::uint8_t PluginSession::KeyPress(std::int32_t first, std::int32_t second) { return hooks_.onKeyPress(first, second); }
+std::uint8_t PluginSession::KeyPress(std::int32_t first, std::int32_t second) {
+    return hooks_.onKeyPress(first, second);
+}
 
 void PluginSession::FleetReset() { hooks_.onFleetReset(); }
 

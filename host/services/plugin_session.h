@@ -13,8 +13,8 @@ namespace simhost {
 
 class PluginSession {
 public:
-    PluginSession(const PluginLibrary& library, HostServiceImpl& services, Timeline& timeline,
-                  ProtocolMonitor& monitor, std::int32_t referenceNumber, std::uint32_t registrationValue);
+    PluginSession(const PluginLibrary& library, HostServiceImpl& services, Timeline& timeline, ProtocolMonitor& monitor,
+                  std::int32_t referenceNumber, std::uint32_t registrationValue);
     ~PluginSession();
     PluginSession(const PluginSession&) = delete;
     PluginSession& operator=(const PluginSession&) = delete;

@@ -11,10 +11,12 @@ namespace simhost {
 namespace {
 
 constexpr const char* kLeadingColumns[] = {"run", "calendar_time"};
+// clang-format off
 constexpr const char* kGliderColumns[] = {
     "glider",          "model",          "tow_s",          "release_height_ft", "free_flight_s",
     "touchdown_north", "touchdown_east", "aim_distance_ft", "roll_out_ft",      "landed",
     "stop_north",      "stop_east",      "closest_glider_ft", "closest_tow_ft"};
+// clang-format on
 
 std::string Fixed(const std::optional<double>& value, int decimals) {
     if (!value) return "";
@@ -114,9 +116,9 @@ RunRow ParseRunRow(const std::string& line, std::size_t variedCount) {
     for (std::size_t v = 0; v < variedCount; ++v) row.varied.push_back(ParseNumber<double>(fields[i++]));
     row.glider = fields[i++];
     row.model = fields[i++];
-    for (std::optional<double>* field : {&row.towSeconds, &row.releaseHeightFeet, &row.freeFlightSeconds,
-                                         &row.touchdownNorth, &row.touchdownEast, &row.aimDistanceFeet,
-                                         &row.rollOutFeet}) {
+    for (std::optional<double>* field :
+         {&row.towSeconds, &row.releaseHeightFeet, &row.freeFlightSeconds, &row.touchdownNorth, &row.touchdownEast,
+          &row.aimDistanceFeet, &row.rollOutFeet}) {
         *field = ParseOptional(fields[i++]);
     }
     row.landing = ParseLanding(fields[i++]);

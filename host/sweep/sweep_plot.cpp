@@ -207,7 +207,8 @@ void RatePanel(cairo_t* cr, const PageBox& box, const std::vector<RunRow>& rows,
     }
     cairo_stroke(cr);
     for (const double rate : {0.0, 0.5, 1.0}) {
-        DrawText(cr, fmt::format("{:.0f} %", rate * 100.0), {box.x - 8.0, y(rate) + 4.0}, TextAnchor::kRight, kAxisText);
+        DrawText(cr, fmt::format("{:.0f} %", rate * 100.0), {box.x - 8.0, y(rate) + 4.0}, TextAnchor::kRight,
+                 kAxisText);
     }
     SetColour(cr, kOut);
     cairo_set_line_width(cr, 2.0);
@@ -277,15 +278,16 @@ void DrawPage(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<RunRow
     const double each = (height - gap * static_cast<double>(setup.variedKeys.size() - 1)) /
                         static_cast<double>(setup.variedKeys.size());
     for (std::size_t i = 0; i < setup.variedKeys.size(); ++i) {
-        RatePanel(cr, {right, bottom + static_cast<double>(i) * (each + gap), width, each}, rows, i, setup.variedKeys[i]);
+        RatePanel(cr, {right, bottom + static_cast<double>(i) * (each + gap), width, each}, rows, i,
+                  setup.variedKeys[i]);
     }
 }
 
 }  // namespace
 
 void DrawSweepPlot(const SweepPlotSetup& setup, const std::vector<RunRow>& rows, const std::filesystem::path& path) {
-    const CairoSurface surface(cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
+    const CairoSurface surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
     {
         const CairoContext cr(cairo_create(surface.get()));
         DrawPage(cr.get(), setup, rows);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -144,10 +144,10 @@ void ShowProgress(std::FILE* progress, std::size_t done, std::size_t total, doub
     const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
     const int filled = static_cast<int>(fraction * kProgressBarWidth);
     const double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
-    const std::string left = done > 0 && rate > 0.0
-                                 ? DurationText(static_cast<double>(total - done) / rate) + " left"
-                                 : std::string("time left not yet known");
-    fmt::print(progress, "\r[{}{}] {}/{} runs, {:.1f} runs/s, {}\x1b[K", std::string(static_cast<std::size_t>(filled), '#'),
+    const std::string left = done > 0 && rate > 0.0 ? DurationText(static_cast<double>(total - done) / rate) + " left"
+                                                    : std::string("time left not yet known");
+    fmt::print(progress, "\r[{}{}] {}/{} runs, {:.1f} runs/s, {}\x1b[K",
+               std::string(static_cast<std::size_t>(filled), '#'),
                std::string(static_cast<std::size_t>(kProgressBarWidth - filled), '-'), done, total, rate, left);
     std::fflush(progress);
 }
@@ -215,7 +215,7 @@ std::string ReplayCommand(const SweepSetup& setup, const RunPlan& plan) {
 std::string OutlierText(const RunRow& row, double separationFeet) {
     std::vector<std::string> what;
     switch (row.landing) {
-        case Landing::kOut: 
+        case Landing::kOut:
             what.push_back(fmt::format("stopped off the field at ({:.1f}\", {:.1f}\")", *row.stopNorth, *row.stopEast));
             break;
         case Landing::kNone: what.emplace_back("had not stopped when the run ended"); break;
@@ -246,15 +246,17 @@ Airfield HomeAirfield(const SweepSetup& setup, const Scenario& scenario) {
     const std::filesystem::path file = setup.run.dataDirectory / "airfields.toml";
     if (std::filesystem::is_regular_file(file)) database.LoadFile(file.string());
     const Airfield* home = database.Find(scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield);
-    if (home == nullptr) throw DocumentError(fmt::format("{}: [world] airfield \"{}\" is unknown", scenario.file, scenario.airfield));
+    if (home == nullptr)
+        throw DocumentError(fmt::format("{}: [world] airfield \"{}\" is unknown", scenario.file, scenario.airfield));
     return *home;
 }
 
 }  // namespace
 
 std::string ShellWord(const std::string& word) {
-    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                               "0123456789_-./=:,+@%") == std::string::npos;
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-./=:,+@%") == std::string::npos;
     if (plain) return word;
     std::string quoted = "'";
     for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

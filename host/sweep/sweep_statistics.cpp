@@ -80,8 +80,8 @@ std::vector<std::string> StatisticsTable(const SweepStatistics& s, double separa
     const auto add = [&lines](const std::string& what, const std::string& value) {
         lines.push_back(fmt::format("  {:<34} {}", what, value));
     };
-    add("runs", s.failedRuns > 0 ? fmt::format("{} ({} ended in an error)", s.runs, s.failedRuns)
-                                 : fmt::format("{}", s.runs));
+    add("runs",
+        s.failedRuns > 0 ? fmt::format("{} ({} ended in an error)", s.runs, s.failedRuns) : fmt::format("{}", s.runs));
     add("gliders flown", fmt::format("{}", s.gliders));
     if (s.gliders > 0) {
         add("landed on the field",
@@ -91,8 +91,8 @@ std::vector<std::string> StatisticsTable(const SweepStatistics& s, double separa
     }
     add("from the aim point (on the field)",
         fmt::format("median {}, 90th percentile {}, maximum {}", Feet(s.aimMedian), Feet(s.aimP90), Feet(s.aimMax)));
-    add("closest approach", fmt::format("to another glider {}, to the tow aircraft {}", Feet(s.closestGlider),
-                                        Feet(s.closestTow)));
+    add("closest approach",
+        fmt::format("to another glider {}, to the tow aircraft {}", Feet(s.closestGlider), Feet(s.closestTow)));
     add(fmt::format("runs closer than {:.0f} ft", separationFeet), fmt::format("{}", s.runsBelowSeparation.size()));
     return lines;
 }

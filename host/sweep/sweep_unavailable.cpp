@@ -8,7 +8,8 @@
 namespace simhost {
 
 int RunSweep(const SweepSetup&, std::FILE*, std::FILE*) {
-    throw std::invalid_argument("this build of simhost has no sweep (it draws sweep.png with Cairo); it flies single runs");
+    throw std::invalid_argument(
+        "this build of simhost has no sweep (it draws sweep.png with Cairo); it flies single runs");
 }
 
 }  // namespace simhost

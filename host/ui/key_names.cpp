@@ -48,7 +48,8 @@ std::optional<std::int32_t> ParseKeyCode(std::string_view name) {
 std::string KeyCodeName(std::int32_t code) {
     if (code >= kFirstLetter && code < kFirstLetter + 26) return {static_cast<char>('A' + code - kFirstLetter)};
     if (code >= kFirstDigit && code < kFirstDigit + 10) return {static_cast<char>('0' + code - kFirstDigit)};
-    if (code >= kFirstFunctionKey && code < kFirstFunctionKey + 12) return fmt::format("F{}", code - kFirstFunctionKey + 1);
+    if (code >= kFirstFunctionKey && code < kFirstFunctionKey + 12)
+        return fmt::format("F{}", code - kFirstFunctionKey + 1);
     if (code >= kFirstNamedKey && code < kFirstNamedKey + static_cast<std::int32_t>(kNamedKeys.size())) {
         return std::string(kNamedKeys[static_cast<std::size_t>(code - kFirstNamedKey)]);
     }

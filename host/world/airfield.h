@@ -35,9 +35,9 @@ struct GeoAnchor {
 struct Airfield {
     std::string ident;
     std::string name;
-    WorldPosition reference{};  // altitude: the field elevation
-    std::optional<GeoAnchor> anchor;  // none: the field has no place on the Earth
-    double aimDistanceFeet = 228.0;  // touchdown aim point, beyond a threshold
+    WorldPosition reference{};          // altitude: the field elevation
+    std::optional<GeoAnchor> anchor;    // none: the field has no place on the Earth
+    double aimDistanceFeet = 228.0;     // touchdown aim point, beyond a threshold
     double stripHalfWidthFeet = 250.0;  // the airfield is the runway strips
     double stripOverrunFeet = 300.0;    // ... extended beyond both ends
     std::vector<Runway> runways;

@@ -15,8 +15,7 @@ constexpr Range kStripHalfWidthFeet = Above(0.0, 5000.0, "ft");
 constexpr Range kLatitudeDegrees{-90.0, 90.0, "degrees"};
 constexpr Range kLongitudeDegrees{-180.0, 180.0, "degrees"};
 
-RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation,
-                  DocumentProblems& problems) {
+RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation, DocumentProblems& problems) {
     TableReader reader(table, context, problems);
     reader.RejectUnknownKeys({"end", "heading_deg", "north", "east"});
     for (const char* key : {"end", "heading_deg", "north", "east"}) reader.Require(key);
@@ -28,8 +27,7 @@ RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double e
     return end;
 }
 
-Runway ReadRunway(const toml::table& table, const std::string& context, double elevation,
-                  DocumentProblems& problems) {
+Runway ReadRunway(const toml::table& table, const std::string& context, double elevation, DocumentProblems& problems) {
     TableReader reader(table, context, problems);
     reader.RejectUnknownKeys({"name", "kind", "first", "second"});
     for (const char* key : {"name", "kind", "first", "second"}) reader.Require(key);
@@ -81,8 +79,7 @@ Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
                 problems.Add(&node, "airfield.runway: each runway must be a table");
                 continue;
             }
-            airfield.runways.push_back(ReadRunway(*node.as_table(), "airfield.runway", airfield.Elevation(),
-                                                  problems));
+            airfield.runways.push_back(ReadRunway(*node.as_table(), "airfield.runway", airfield.Elevation(), problems));
         }
     }
     return airfield;

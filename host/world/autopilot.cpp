@@ -7,12 +7,12 @@
 namespace simhost {
 namespace {
 
-constexpr double kFinalFixFeet = 9000.0;       // final approach fix before the threshold
-constexpr double kPatternHeightFeet = 1000.0;  // height on the way to the fix
+constexpr double kFinalFixFeet = 9000.0;        // final approach fix before the threshold
+constexpr double kPatternHeightFeet = 1000.0;   // height on the way to the fix
 constexpr double kTouchdownBeyondFeet = 800.0;  // aim point of the tow aircraft
 constexpr double kGlidePathRadians = 4.0 * kPi / 180.0;
-constexpr double kGlidePathGain = 0.25;          // 1/s
-constexpr double kInterceptFeet = 1200.0;        // lateral guidance on final
+constexpr double kGlidePathGain = 0.25;    // 1/s
+constexpr double kInterceptFeet = 1200.0;  // lateral guidance on final
 constexpr double kMaxInterceptRadians = 0.6;
 constexpr double kFlareHeightFeet = 20.0;
 constexpr double kFlareSinkRate = 2.0;  // ft/s
@@ -148,8 +148,7 @@ bool Autopilot::FlyTo(const FlyToLeg& leg, double seconds) {
     const WorldPosition target{leg.north, leg.east, 0.0};
     SteerTrack(BearingRadians(aircraft_.Object().position, target), TurnSide::kShortest, seconds);
     aircraft_.ChangeSpeedToward(performance.cruiseSpeed, performance.airAcceleration, seconds);
-    const double altitude =
-        leg.heightFeet ? aircraft_.Ground().FieldElevation() + *leg.heightFeet : heldAltitude_;
+    const double altitude = leg.heightFeet ? aircraft_.Ground().FieldElevation() + *leg.heightFeet : heldAltitude_;
     const double rate = FeetPerSecond(leg.rateFpm);
     aircraft_.HoldAltitude(altitude, rate * aircraft_.LoadFactor(), rate, seconds);
     return Reached(target, 600.0);
@@ -199,8 +198,8 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
         const LineOffset fromAim = OffsetFromLine(aim, points.cosHeading, points.sinHeading, object.position);
         const double toGo = -fromAim.along;
         const double rightOfCentreline = fromAim.across;
-        const double correction =
-            std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians, kMaxInterceptRadians);
+        const double correction = std::clamp(std::atan2(rightOfCentreline, kInterceptFeet), -kMaxInterceptRadians,
+                                             kMaxInterceptRadians);
         SteerTrack(heading - correction, TurnSide::kShortest, seconds);
         const double height = object.heightAboveGround;
         const double pathAltitude = aim.altitude + std::max(toGo, 0.0) * std::tan(kGlidePathRadians);
@@ -267,7 +266,8 @@ bool Autopilot::Reached(const WorldPosition& point, double withinFeet) const {
     const SimObject& object = aircraft_.Object();
     const double distance = HorizontalDistanceFeet(object.position, point);
     if (distance <= withinFeet) return true;
-    const double offBearing = std::abs(HeadingDifference(object.attitude.heading, BearingRadians(object.position, point)));
+    const double offBearing = std::abs(
+        HeadingDifference(object.attitude.heading, BearingRadians(object.position, point)));
     return offBearing > kPi / 2.0 && distance < 3.0 * aircraft_.TurnRadiusFeet();
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <deque>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,8 @@ private:
         double heading = 0.0;
         double cosHeading = 1.0;
         double sinHeading = 0.0;
-        WorldPosition fix{};   // landing: the final approach fix
-        WorldPosition aim{};   // landing: the aim point; taxi: the spot to stop at
+        WorldPosition fix{};  // landing: the final approach fix
+        WorldPosition aim{};  // landing: the aim point; taxi: the spot to stop at
     };
     const RunwayPoints& LandingPoints(const LandLeg& leg);
     const RunwayPoints& TaxiPoints(const TaxiLeg& leg);
@@ -69,8 +69,8 @@ private:
     Phase phase_ = Phase::kStart;
     double legTime_ = 0.0;
     double heldAltitude_ = 0.0;
-    double heldTrack_ = 0.0;  // over the ground, as the leg began
-    bool onTrack_ = false;    // the leg's track has been reached
+    double heldTrack_ = 0.0;                    // over the ground, as the leg began
+    bool onTrack_ = false;                      // the leg's track has been reached
     std::optional<RunwayPoints> runwayPoints_;  // of the current leg, once worked out
 };
 

@@ -33,9 +33,9 @@ bool FlightModel::Stalled(const TowAircraft& aircraft) const {
 double FlightModel::ClimbAngle(const TowAircraft& aircraft, const FlightControls& controls, double seconds) const {
     const double speed = std::max(aircraft.Object().speed, 1.0);
     const double current = std::atan2(aircraft.VerticalSpeed(), speed);
-    const double target = Stalled(aircraft)
-                              ? -DegreesToRadians(parameters_.stallSinkAngleDegrees)
-                              : std::clamp(controls.pitch, -1.0, 1.0) * DegreesToRadians(parameters_.maxClimbAngleDegrees);
+    const double target = Stalled(aircraft) ? -DegreesToRadians(parameters_.stallSinkAngleDegrees)
+                                            : std::clamp(controls.pitch, -1.0, 1.0) *
+                                                  DegreesToRadians(parameters_.maxClimbAngleDegrees);
     return StepToward(current, target, DegreesToRadians(parameters_.climbAngleRateDegrees) * seconds);
 }
 
@@ -60,8 +60,9 @@ void FlightModel::Step(TowAircraft& aircraft, const FlightControls& controls, do
         if (controls.wheelBrakes) slowing += performance.brakingDeceleration;
         object.speed = std::max(0.0, object.speed + (excess - slowing) * seconds);
         const double steering = std::min(1.0, object.speed / kFullSteeringSpeed);
-        object.attitude.heading = WrapTwoPi(
-            object.attitude.heading + roll * steering * DegreesToRadians(performance.groundTurnRateDegreesPerSecond) * seconds);
+        object.attitude.heading = WrapTwoPi(object.attitude.heading +
+                                            roll * steering *
+                                                DegreesToRadians(performance.groundTurnRateDegreesPerSecond) * seconds);
         if (object.speed >= performance.rotateSpeed && controls.pitch > 0.0) aircraft.LiftOff();
     }
     aircraft.Move(seconds);

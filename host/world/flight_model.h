@@ -31,10 +31,10 @@ struct FlightControls {
 };
 
 struct FlightModelParameters {
-    double maxThrust = 10.0;          // ft/s² at full throttle
-    double maxLevelSpeed = 150.0;     // ft/s, full throttle, level
-    double stallSpeed = 70.0;         // ft/s (41 kt)
-    double rollingFriction = 0.6;     // ft/s² on the wheels
+    double maxThrust = 10.0;       // ft/s² at full throttle
+    double maxLevelSpeed = 150.0;  // ft/s, full throttle, level
+    double stallSpeed = 70.0;      // ft/s (41 kt)
+    double rollingFriction = 0.6;  // ft/s² on the wheels
     double maxClimbAngleDegrees = 10.0;
     double climbAngleRateDegrees = 6.0;  // how fast the flight path follows the stick
     double maxBankDegrees = 30.0;

@@ -83,7 +83,7 @@ SimObject* ObjectRegistry::Named(const Located& located) const {
     if (located.entry != nullptr) {
         Entry& entry = *located.entry;
         return SameRecord(entry.block.ref, ReferenceRecord(kObjectRecordTag, entry.object.id)) ? &entry.object
-                                                                                                 : nullptr;
+                                                                                               : nullptr;
     }
     if (!located.userRecord) return nullptr;
     thermix::UserVehicleRef content{};

@@ -16,10 +16,10 @@ enum class ObjectKind { kUserAircraft, kModelObject };
 struct SimObject {
     std::uint32_t id = 0;
     ObjectKind kind = ObjectKind::kModelObject;
-    std::string name;      // the name the plug-in knows it by ("GLD1")
+    std::string name;               // the name the plug-in knows it by ("GLD1")
     std::uint32_t nameChanges = 0;  // counts the changes of `name`, for observers that copy it
-    std::string label;     // the label shown with it
-    std::string typeName;  // GetObjectTypeName
+    std::string label;              // the label shown with it
+    std::string typeName;           // GetObjectTypeName
     std::string modelFile;
     std::string colour;  // "#rrggbb"
     float sizeFactor = 1.0f;
@@ -39,7 +39,7 @@ struct SimObject {
     };
     CosSin pitchTrig, headingTrig;
 
-    bool active = false;  // takes part in the simulation (moved every frame)
+    bool active = false;                           // takes part in the simulation (moved every frame)
     std::optional<std::uint64_t> lastPlacedFrame;  // the last frame SetObjectPosition placed it
 };
 

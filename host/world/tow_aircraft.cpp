@@ -8,12 +8,12 @@
 namespace simhost {
 namespace {
 
-constexpr double kGravity = 32.174;                  // ft/s²
-constexpr double kRollRate = 15.0 * kPi / 180.0;      // rad/s
-constexpr double kVerticalAcceleration = 4.0;         // ft/s²
-constexpr double kAltitudeGain = 0.2;                 // 1/s
-constexpr double kLiftOffClimbRate = 2.0;             // ft/s as the wheels leave the ground
-constexpr double kMostCrabSine = 0.9;                 // the steepest angle into the wind: asin 0.9, 64°
+constexpr double kGravity = 32.174;               // ft/s²
+constexpr double kRollRate = 15.0 * kPi / 180.0;  // rad/s
+constexpr double kVerticalAcceleration = 4.0;     // ft/s²
+constexpr double kAltitudeGain = 0.2;             // 1/s
+constexpr double kLiftOffClimbRate = 2.0;         // ft/s as the wheels leave the ground
+constexpr double kMostCrabSine = 0.9;             // the steepest angle into the wind: asin 0.9, 64°
 
 double StepToward(double value, double target, double maxStep) {
     return value + std::clamp(target - value, -maxStep, maxStep);

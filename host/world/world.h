@@ -27,7 +27,7 @@ namespace simhost {
 struct UserAircraftSetup {
     std::string typeName = "ZI-19-REV";
     float sizeFactor = 0.1f;
-    std::string startRunwayEnd;  // empty: the first end of the home airfield's first runway
+    std::string startRunwayEnd;   // empty: the first end of the home airfield's first runway
     double startAlongFeet = 0.0;  // from the threshold along the runway
     AircraftPerformance performance;
 };

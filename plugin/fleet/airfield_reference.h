@@ -29,8 +29,8 @@ public:
     static void QueryAirfield();
 
     // out = base + distance * (cos heading, sin heading).
-    static void PolarOffset(double baseFirst, double baseSecond, double& outFirst, double& outSecond,
-                            double heading, double distance);
+    static void PolarOffset(double baseFirst, double baseSecond, double& outFirst, double& outSecond, double heading,
+                            double distance);
 
     // The circuit's turning point beside the runway; draws patternSide.
     static void ComputePatternPoint();
@@ -44,8 +44,8 @@ public:
 
     // The tow rope's end: `distance` along the wrapped heading plus offset,
     // 2.5 position units below the given position.
-    static WorldPosition ComputeTowPoint(const WorldPosition& position, const Attitude& attitude,
-                                         double headingOffset, double distance);
+    static WorldPosition ComputeTowPoint(const WorldPosition& position, const Attitude& attitude, double headingOffset,
+                                         double distance);
 
     static WorldPosition userPosition;
     static Attitude userAttitude;

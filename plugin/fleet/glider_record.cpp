@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kDefaultGlidePitchRadians = 0.015f;
 constexpr float kDefaultCruiseSpeedUnits = 110.0f;
-constexpr double kParkedHeadingOffsetRadians = 5.0;  // not wrapped
+constexpr double kParkedHeadingOffsetRadians = 5.0;         // not wrapped
 constexpr double kParkedBankRadians = 0.08726646259971647;  // 5 degrees
 
 const char* ModelFileName(std::int32_t modelNumber) {

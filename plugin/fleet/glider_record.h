@@ -21,7 +21,7 @@ struct GliderRecord {
     float speed;               // host speed units
     WorldPosition position;
     Attitude attitude;
-    void* hostObject;  // from CreateSimObject; null when none
+    void* hostObject;    // from CreateSimObject; null when none
     HostRef* objectRef;  // 8 bytes into hostObject; null if none was ever created
     double manoeuvreHeading;
     float manoeuvreDuration;

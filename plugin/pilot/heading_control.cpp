@@ -10,10 +10,10 @@ namespace thermix {
 namespace {
 
 constexpr double kHeadingToleranceRadians = 0.17453292519943295;  // 10 degrees
-constexpr float kTurnBankLimitRadians = 0.7853982f;                // 45 degrees
-constexpr double kSettleBankRadians = 0.04363323129985824;         // 2.5 degrees
-constexpr double kBankStep = 0.02;          // radians per frame
-constexpr double kHeadingStepBase = 0.004;  // radians per frame
+constexpr float kTurnBankLimitRadians = 0.7853982f;               // 45 degrees
+constexpr double kSettleBankRadians = 0.04363323129985824;        // 2.5 degrees
+constexpr double kBankStep = 0.02;                                // radians per frame
+constexpr double kHeadingStepBase = 0.004;                        // radians per frame
 constexpr double kBankToHeadingDivisor = 200.0;
 constexpr double kFullCircle = 2.0 * std::numbers::pi;
 

@@ -83,8 +83,7 @@ bool PilotRecord::Decide() {
                 follow.Apply(gliders, index);
             }
             break;
-        default:
-            break;
+        default: break;
     }
     targetHeading = glider.manoeuvreHeading;
     duration = glider.manoeuvreDuration;

@@ -12,18 +12,18 @@
 namespace thermix {
 
 struct PilotRecord {
-    float duration;  // seconds to hold; written by every decision before it is read
-    std::int32_t turnSide;  // 0 turns with increasing heading, non-zero decreasing
-    std::int32_t index;     // position in the roster; 0 is the leader
+    float duration;           // seconds to hold; written by every decision before it is read
+    std::int32_t turnSide;    // 0 turns with increasing heading, non-zero decreasing
+    std::int32_t index;       // position in the roster; 0 is the leader
     float heightAboveGround;  // as last read by Decide; 0.0 is on the ground
     std::uint8_t headingReached;
     std::uint8_t needsDecision;
     std::uint8_t holding;
-    std::uint8_t mayTurn;   // false while a turn is being rolled out
-    std::uint8_t rolling;   // the ground roll-out is still running
-    float swing;            // heading swing counter of the roll-out
-    std::int32_t holdStart; // time of day the current hold began
-    double targetHeading;   // radians
+    std::uint8_t mayTurn;    // false while a turn is being rolled out
+    std::uint8_t rolling;    // the ground roll-out is still running
+    float swing;             // heading swing counter of the roll-out
+    std::int32_t holdStart;  // time of day the current hold began
+    double targetHeading;    // radians
     HostRef* objectRef;
     WanderBehaviour wander;
     FollowBehaviour follow;

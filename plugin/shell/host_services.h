@@ -30,8 +30,7 @@ struct ServiceWrapper<Slot, Result(Args...)> {
     }
 };
 
-#define THERMIX_SERVICE_WRAPPER(slot, name, signature) \
-    inline constexpr ServiceWrapper<ServiceSlot::name> name{};
+#define THERMIX_SERVICE_WRAPPER(slot, name, signature) inline constexpr ServiceWrapper<ServiceSlot::name> name{};
 THERMIX_HOST_SERVICES(THERMIX_SERVICE_WRAPPER)
 #undef THERMIX_SERVICE_WRAPPER
 

@@ -35,9 +35,7 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 static_assert(sizeof kDigitPairs == 2 * kPairBase + 1);
 
-void CopyPair(char* out, std::uint32_t pair) {
-    std::memcpy(out, kDigitPairs + 2 * static_cast<std::size_t>(pair), 2);
-}
+void CopyPair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + 2 * static_cast<std::size_t>(pair), 2); }
 
 // Hundredths of a magnitude below the limit, rounded to nearest with ties to
 // even. Adding one half is exact from a product of 0.25 on (its at most 29

@@ -28,8 +28,9 @@ double SmoothingGain(double userHeading) {
 
 void GliderRecord::MoveToTowPoint() {
     const auto distance = static_cast<double>(kRopeFactor * AirfieldReference::userSizeFactor);
-    const WorldPosition towPoint = AirfieldReference::ComputeTowPoint(
-        AirfieldReference::userPosition, AirfieldReference::userAttitude, kTowHeadingOffsetRadians, distance);
+    const WorldPosition towPoint = AirfieldReference::ComputeTowPoint(AirfieldReference::userPosition,
+                                                                      AirfieldReference::userAttitude,
+                                                                      kTowHeadingOffsetRadians, distance);
     const Attitude& user = AirfieldReference::userAttitude;
     const double gain = SmoothingGain(user.heading);
     towAttitude.pitch += gain * (user.pitch - towAttitude.pitch);

@@ -77,11 +77,11 @@ using UnusedHookSlot = void (*)();
 //   may be larger), writes its hooks, registers its object types with
 //   registrationValue; answers 1.
 // DLLKill: the last call before the host unloads the library.
-#define THERMIX_PLUGIN_EXPORTS(X)                                                                    \
-    X(DLLGetSDKVersion, GetSdkVersion, std::int32_t())                                               \
+#define THERMIX_PLUGIN_EXPORTS(X)                                                                            \
+    X(DLLGetSDKVersion, GetSdkVersion, std::int32_t())                                                       \
     X(DLLInitPrivate, InitPrivate, std::int32_t(const HostServices* services, std::int32_t referenceNumber)) \
-    X(DLLGetReferenceNumber, GetReferenceNumber, std::int32_t())                                     \
-    X(DLLInit, Init, std::int32_t(PluginHooks * hooks, PluginInfo * info, std::uint32_t registrationValue)) \
+    X(DLLGetReferenceNumber, GetReferenceNumber, std::int32_t())                                             \
+    X(DLLInit, Init, std::int32_t(PluginHooks* hooks, PluginInfo* info, std::uint32_t registrationValue))    \
     X(DLLKill, Kill, void())
 
 extern "C" {
@@ -115,18 +115,18 @@ void ForEachExport(PluginExports& exports, Resolver&& resolve) {
 struct PluginHooks {
     static constexpr std::size_t kSlotCount = 52;
 
-    RegisterKeysHook onRegisterKeys;     // slot 0
-    FleetResetHook onFleetReset;         // slot 1
-    DestroyObjectHook onDestroyObject;   // slot 2
-    UnusedHookSlot unused3;              // slot 3
-    CreateObjectHook onCreateObject;     // slot 4
-    ResetMessagesHook onResetMessages;   // slot 5
-    FrameHook onFrame;                   // slot 6
-    UnusedHookSlot unused7To45[39];      // slots 7 to 45
-    EventNoticeHook onEventNotice;       // slot 46
-    UnusedHookSlot unused47To49[3];      // slots 47 to 49
-    KeyPressHook onKeyPress;             // slot 50
-    CreateMenusHook onCreateMenus;       // slot 51
+    RegisterKeysHook onRegisterKeys;    // slot 0
+    FleetResetHook onFleetReset;        // slot 1
+    DestroyObjectHook onDestroyObject;  // slot 2
+    UnusedHookSlot unused3;             // slot 3
+    CreateObjectHook onCreateObject;    // slot 4
+    ResetMessagesHook onResetMessages;  // slot 5
+    FrameHook onFrame;                  // slot 6
+    UnusedHookSlot unused7To45[39];     // slots 7 to 45
+    EventNoticeHook onEventNotice;      // slot 46
+    UnusedHookSlot unused47To49[3];     // slots 47 to 49
+    KeyPressHook onKeyPress;            // slot 50
+    CreateMenusHook onCreateMenus;      // slot 51
 };
 
 inline constexpr std::size_t kHookSlotSize = sizeof(void*);

@@ -101,7 +101,7 @@ static_assert(!kPointersAre32Bit || offsetof(RunwayRecord, next) == 0x12C);
 // The output of FindAirportNear; the plug-in zeroes all of it before the call.
 struct AirportRecord {
     std::uint8_t reserved0[256];
-    RunwayRecord* firstRunway;  // null when the airport has no runway
+    RunwayRecord* firstRunway;                          // null when the airport has no runway
     std::uint8_t reserved1[272 - 256 - sizeof(void*)];  // the rest behind the pointer
 };
 static_assert(sizeof(AirportRecord) == 272);

@@ -44,13 +44,13 @@ struct CallScopeOf<Host, std::void_t<typename Host::CallScope>> {
 template <ServiceSlot Slot>
 struct ServiceMember;
 
-#define THERMIX_SERVICE_MEMBER(slot, name, signature)                          \
-    template <>                                                                \
-    struct ServiceMember<ServiceSlot::name> {                                  \
-        template <class Host, class... Args>                                   \
-        static decltype(auto) Invoke(Host& host, Args... args) {               \
-            return host.name(args...);                                         \
-        }                                                                      \
+#define THERMIX_SERVICE_MEMBER(slot, name, signature)            \
+    template <>                                                  \
+    struct ServiceMember<ServiceSlot::name> {                    \
+        template <class Host, class... Args>                     \
+        static decltype(auto) Invoke(Host& host, Args... args) { \
+            return host.name(args...);                           \
+        }                                                        \
     };
 THERMIX_HOST_SERVICES(THERMIX_SERVICE_MEMBER)
 #undef THERMIX_SERVICE_MEMBER

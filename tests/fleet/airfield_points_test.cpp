@@ -81,12 +81,11 @@ TEST_P(FleetAimPointTest, LiesJustPastTheThresholdAtItsAltitude) {
     EXPECT_EQ(AirfieldReference::aimPoint.altitude, c.aim.altitude);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, FleetAimPointTest,
-    ::testing::Values(AimCase{"HeadedZero", {0.0, 0.0, 300.0}, 0.0, {2.25, 0.0, 300.0}},
-                      AimCase{"HeadedEast", {10.0, 20.0, 5.0}, kPi / 2.0, {10.0, 22.25, 5.0}},
-                      AimCase{"HeadedBack", {-4.0, 7.5, -12.0}, kPi, {-6.25, 7.5, -12.0}}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Thresholds, FleetAimPointTest,
+                         ::testing::Values(AimCase{"HeadedZero", {0.0, 0.0, 300.0}, 0.0, {2.25, 0.0, 300.0}},
+                                           AimCase{"HeadedEast", {10.0, 20.0, 5.0}, kPi / 2.0, {10.0, 22.25, 5.0}},
+                                           AimCase{"HeadedBack", {-4.0, 7.5, -12.0}, kPi, {-6.25, 7.5, -12.0}}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace thermix::fleet_test

@@ -21,10 +21,10 @@ namespace {
 using fleet_test::ExpectedRebuildDraws;
 using fleet_test::ModelFileOf;
 using fleet_test::RebuildDraws;
+using named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using named_case::PrintTo;
 
 constexpr double kParkedHeadingOffset = 5.0;
 constexpr double kParkedBank = 5.0 * std::numbers::pi / 180.0;
@@ -34,7 +34,8 @@ constexpr double kParkedBank = 5.0 * std::numbers::pi / 180.0;
 Runway RunwayWithFirstEndAt(const WorldPosition& threshold, float headingDegrees = 0.0f, std::int32_t kind = 4) {
     return Runway{.kind = kind,
                   .first = {headingDegrees, threshold},
-                  .second = {headingDegrees + 180.0f, {threshold.first + 1000.0, threshold.second, threshold.altitude}}};
+                  .second = {headingDegrees + 180.0f,
+                             {threshold.first + 1000.0, threshold.second, threshold.altitude}}};
 }
 
 std::string Sim(int number) { return "sim" + std::to_string(number); }
@@ -138,9 +139,9 @@ protected:
     }
 
 private:
-    static inline const std::vector<std::string> kSpawnOrder = {
-        "ActivateSimObject", "SetObjectIdentity", "SetObjectPosition", "SetObjectAttitude", "SetObjectSpeed",
-        "SetObjectName"};
+    static inline const std::vector<std::string> kSpawnOrder = {"ActivateSimObject", "SetObjectIdentity",
+                                                                "SetObjectPosition", "SetObjectAttitude",
+                                                                "SetObjectSpeed",    "SetObjectName"};
 };
 
 TEST_F(FleetTest, AConfiguringFrameReadsTheAirfieldThenBuildsEachGliderInTurn) {
@@ -218,8 +219,7 @@ TEST_P(FleetParkingTest, GlidersParkBehindTheThresholdAlongTheRunwayHeadingPlusF
 
     const double radians = static_cast<double>(c.headingDegrees) * std::numbers::pi / 180.0;
     const double runwayHeading = WrapToFullTurn(static_cast<float>(radians));
-    EXPECT_THAT(CallTexts("WrapHeading"),
-                ElementsAre("WrapHeading(" + FormatFloat(static_cast<float>(radians)) + ")"));
+    EXPECT_THAT(CallTexts("WrapHeading"), ElementsAre("WrapHeading(" + FormatFloat(static_cast<float>(radians)) + ")"));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(GliderName(i));
         const SimObject& glider = Glider(i);
@@ -312,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
 // far off too.
 TEST_F(FleetTest, ARunwayHeadingThatIsNotANumberTakesTheFirstEnd) {
     const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    ProgramAirport({Runway{.kind = 4, .first = {notANumber, {120.0, 30.0, 8.0}}, .second = {90.0f, {120.0, 80.0, 8.0}}}});
+    ProgramAirport(
+        {Runway{.kind = 4, .first = {notANumber, {120.0, 30.0, 8.0}}, .second = {90.0f, {120.0, 80.0, 8.0}}}});
     ProgramFlightInfoAngle(90);
 
     ConfigureFleet(1);

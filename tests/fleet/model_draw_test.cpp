@@ -18,8 +18,8 @@
 namespace thermix::fleet_test {
 namespace {
 
-using ::testing::UnorderedElementsAre;
 using test::named_case::PrintTo;
+using ::testing::UnorderedElementsAre;
 
 struct DrawOutcome {
     ModelNumbers values{};
@@ -45,9 +45,8 @@ DrawOutcome DrawWithReference() {
 // Script values are raw rand() answers; each becomes value % 3 + 1.
 // Past its end a script answers 0, 1, 2, 0, ... so every draw ends.
 std::function<int(std::size_t)> Script(std::vector<int> values) {
-    return [values = std::move(values)](std::size_t n) {
-        return n < values.size() ? values[n] : static_cast<int>(n % 3);
-    };
+    return
+        [values = std::move(values)](std::size_t n) { return n < values.size() ? values[n] : static_cast<int>(n % 3); };
 }
 
 class FleetModelDrawTest : public ::testing::Test {
@@ -149,6 +148,7 @@ TEST_P(FleetModelDrawCollisionRunTest, DepthStaysBoundedThroughALongRunOfCollisi
     EXPECT_THAT(outcome.values, UnorderedElementsAre(1, 2, 3));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Runs, FleetModelDrawCollisionRunTest,
     ::testing::Values(
@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      2 + kCollisions + 1}),
     test::CaseName());
+// clang-format on
 
 }  // namespace
 }  // namespace thermix::fleet_test

@@ -18,9 +18,9 @@
 namespace thermix::fleet_test {
 namespace {
 
+using test::named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::named_case::PrintTo;
 
 std::string GliderName(std::int32_t index) { return "GLD" + std::to_string(index + 1); }
 
@@ -78,8 +78,8 @@ TEST_F(FleetRosterTest, EachModelNumberNamesItsFileAndOthersTheFirst) {
 
         const std::vector<std::string> created = Host().CallTexts("CreateSimObject");
         ASSERT_EQ(created.size(), 1u);
-        EXPECT_EQ(created[0], "CreateSimObject(\"" + std::string(c.file) + "\", " +
-                                  std::to_string(kReferenceNumber) + ")");
+        EXPECT_EQ(created[0],
+                  "CreateSimObject(\"" + std::string(c.file) + "\", " + std::to_string(kReferenceNumber) + ")");
         glider.DestroyHostObject();
     }
 }
@@ -254,8 +254,7 @@ TEST_P(FleetTimeOfDayTest, CountsTheSecondsSinceMidnight) {
 
 INSTANTIATE_TEST_SUITE_P(Times, FleetTimeOfDayTest,
                          ::testing::Values(TimeOfDayCase{{13, 5, 9, 77}, 13 * 3600 + 5 * 60 + 9},
-                                           TimeOfDayCase{{0, 0, 0, 0}, 0},
-                                           TimeOfDayCase{{23, 59, 59, -1}, 86399}));
+                                           TimeOfDayCase{{0, 0, 0, 0}, 0}, TimeOfDayCase{{23, 59, 59, -1}, 86399}));
 
 }  // namespace
 }  // namespace thermix::fleet_test

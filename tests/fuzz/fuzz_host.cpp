@@ -20,8 +20,8 @@ namespace {
 constexpr std::uint32_t kUserRecord[3] = {0x55534552u, 0x76656869u, 0x636C6531u};
 constexpr std::size_t kMostGliders = 3;
 constexpr std::size_t kSimObjectSize = 64;
-constexpr std::size_t kLongestName = 7;   // a glider name's field holds 8 bytes
-constexpr std::size_t kLongestText = 127; // the largest text buffer of the contract
+constexpr std::size_t kLongestName = 7;    // a glider name's field holds 8 bytes
+constexpr std::size_t kLongestText = 127;  // the largest text buffer of the contract
 constexpr std::int32_t kLargestBlock = 1 << 20;
 constexpr unsigned char kFreshByte = 0xCD;  // fills new objects and blocks
 constexpr char kSimObjectModels[3][19] = {"buddy_gglider1.boy", "buddy_gglider2.boy", "buddy_gglider3.boy"};
@@ -117,7 +117,8 @@ void FuzzHost::ReadRunwayLoop(ScriptReader& script) {
     const auto mode = static_cast<std::uint8_t>(script.Byte() % 3);
     if (runwayFields_.empty()) return;
     std::vector<kit::RunwayFields> fields = runwayFields_;
-    while (mode == 2 && fields.size() < kLongRunwayList) fields.push_back(runwayFields_[fields.size() % runwayFields_.size()]);
+    while (mode == 2 && fields.size() < kLongRunwayList)
+        fields.push_back(runwayFields_[fields.size() % runwayFields_.size()]);
     runways_ = kit::RunwayRecordList(fields, kFreshByte);
     if (mode == 1) runways_.First()[runways_.Size() - 1].next = runways_.First();
 }
@@ -228,7 +229,8 @@ void FuzzHost::KillSimObject(SimObject& sim) {
     deadRefs_.insert(ref);
     if (lastUserRef_ == ref) lastUserRef_ = 0;
     const auto last = liveRefs_.begin() + static_cast<std::ptrdiff_t>(liveObjects_);
-    const auto found = std::find_if(liveRefs_.begin(), last, [ref](const LiveRef& live) { return live.address == ref; });
+    const auto found = std::find_if(liveRefs_.begin(), last,
+                                    [ref](const LiveRef& live) { return live.address == ref; });
     if (found != last) {
         *found = *(last - 1);
         --liveObjects_;
@@ -264,7 +266,8 @@ void FuzzHost::DestroyPluginObject(PluginObject* object) {
 
 void FuzzHost::WriteText(const TextAnswer& answer, char* buffer, std::size_t size) {
     if (answer.leave) return;
-    kit::WriteBoundedText(answer.bytes, buffer, size, answer.terminated ? kit::TextEnd::kIfRoomLeft : kit::TextEnd::kNone);
+    kit::WriteBoundedText(answer.bytes, buffer, size,
+                          answer.terminated ? kit::TextEnd::kIfRoomLeft : kit::TextEnd::kNone);
 }
 
 std::int64_t FuzzHost::CalendarTime() {
@@ -345,7 +348,8 @@ void FuzzHost::GetObjectPosition(HostRef* object, WorldPosition* out) {
         return;
     }
     if (objectPosition_.mode == 0) *out = sim->position;
-    if (objectPosition_.mode == 1) *out = {objectPosition_.values[0], objectPosition_.values[1], objectPosition_.values[2]};
+    if (objectPosition_.mode == 1)
+        *out = {objectPosition_.values[0], objectPosition_.values[1], objectPosition_.values[2]};
 }
 
 void FuzzHost::SetObjectPosition(HostRef* object, const WorldPosition* position) {
@@ -364,7 +368,8 @@ void FuzzHost::GetObjectAttitude(HostRef* object, Attitude* out) {
         return;
     }
     if (objectAttitude_.mode == 0) *out = sim->attitude;
-    if (objectAttitude_.mode == 1) *out = {objectAttitude_.values[0], objectAttitude_.values[1], objectAttitude_.values[2]};
+    if (objectAttitude_.mode == 1)
+        *out = {objectAttitude_.values[0], objectAttitude_.values[1], objectAttitude_.values[2]};
 }
 
 void FuzzHost::SetObjectAttitude(HostRef* object, const Attitude* attitude) {
@@ -450,7 +455,8 @@ double FuzzHost::GetDistanceBetween(const WorldPosition* a, const WorldPosition*
 }
 
 Attitude FuzzHost::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
-    if (attitudeToward_.mode == 1) return {attitudeToward_.values[0], attitudeToward_.values[1], attitudeToward_.values[2]};
+    if (attitudeToward_.mode == 1)
+        return {attitudeToward_.values[0], attitudeToward_.values[1], attitudeToward_.values[2]};
     const double heading = kit::WrapToFullTurn(std::atan2(to->second - from->second, to->first - from->first));
     const double pitch = std::atan2(to->altitude - from->altitude, HorizontalDistance(*from, *to));
     return {pitch, heading, 0.0};
@@ -521,7 +527,8 @@ void FuzzHost::AcknowledgeKeyCommand(Tag) {}
 
 void FuzzHost::CreateWindowFromFile(Tag, const char* file, PluginObject* owner) {
     CheckText("CreateWindowFromFile", file, kLongestText);
-    if (!IsPluginObject(owner)) Fail("CreateWindowFromFile", "owner %p is no plug-in object", static_cast<void*>(owner));
+    if (!IsPluginObject(owner))
+        Fail("CreateWindowFromFile", "owner %p is no plug-in object", static_cast<void*>(owner));
     windowExists_ = true;
 }
 
@@ -553,7 +560,8 @@ void FuzzHost::GetDistanceToNamedObject(const char* name, const WorldPosition* f
     if (namedDistanceMode_ == 1) *out = namedDistance_;
     if (namedDistanceMode_ != 0) return;
     const auto last = liveRefs_.begin() + static_cast<std::ptrdiff_t>(liveObjects_);
-    const auto named = std::find_if(liveRefs_.begin(), last, [name](const LiveRef& live) { return live.sim->name == name; });
+    const auto named = std::find_if(liveRefs_.begin(), last,
+                                    [name](const LiveRef& live) { return live.sim->name == name; });
     if (named == last) return;
     *out = static_cast<float>(std::min(HorizontalDistance(position, named->sim->position), 1e30));
 }

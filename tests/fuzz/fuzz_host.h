@@ -13,11 +13,11 @@
 // reports as a crash.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <array>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -91,7 +91,7 @@ public:
 private:
     struct SimObject {
         std::unique_ptr<unsigned char[]> block;  // freed when destroyed
-        std::uintptr_t address = 0;               // where the block was
+        std::uintptr_t address = 0;              // where the block was
         bool live = true;
         std::string name;  // the last SetObjectName or SetObjectIdentity
         WorldPosition position{};
@@ -181,7 +181,7 @@ private:
     std::uintptr_t lastUserRef_ = 0;
     std::vector<std::unique_ptr<PluginObject>> pluginObjects_;
     std::vector<Block> blocks_;
-    bool hookBusy_ = false;  // a glider hangs on the hook (as the notices tell)
+    bool hookBusy_ = false;         // a glider hangs on the hook (as the notices tell)
     bool lastWasIdentity_ = false;  // the last push began with SetObjectIdentity
     Milestones milestones_;
 };

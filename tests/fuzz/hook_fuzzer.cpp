@@ -85,8 +85,10 @@ public:
         if (!installed) Fail("DLLInit", "left a hook slot empty");
         const auto untouched = [](auto slot) { return slot == kUntouchedSlot; };
         const bool othersUntouched = untouched(hooks_.unused3) &&
-                                     std::all_of(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45), untouched) &&
-                                     std::all_of(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49), untouched);
+                                     std::all_of(std::begin(hooks_.unused7To45), std::end(hooks_.unused7To45),
+                                                 untouched) &&
+                                     std::all_of(std::begin(hooks_.unused47To49), std::end(hooks_.unused47To49),
+                                                 untouched);
         if (!othersUntouched) Fail("DLLInit", "wrote a hook slot that is not its own");
         IntoPlugin(host_, "DLLGetSDKVersion", [] {
             if (entries.DLLGetSDKVersion() != kSdkVersion) Fail("DLLGetSDKVersion", "wrong version");
@@ -128,9 +130,7 @@ private:
                 break;
             }
             case Step::kFleetReset: IntoPlugin(host_, "OnFleetReset", [&] { hooks_.onFleetReset(); }); break;
-            case Step::kResetMessages:
-                IntoPlugin(host_, "OnResetMessages", [&] { hooks_.onResetMessages(); });
-                break;
+            case Step::kResetMessages: IntoPlugin(host_, "OnResetMessages", [&] { hooks_.onResetMessages(); }); break;
             case Step::kCreateObject: CreateObject(script.TagValue(), script.TagValue()); break;
             case Step::kDestroyObject: DestroyObject(script.Byte(), 1); break;
             case Step::kRegisterKeys: IntoPlugin(host_, "OnRegisterKeys", [&] { hooks_.onRegisterKeys(); }); break;

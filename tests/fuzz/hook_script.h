@@ -29,17 +29,17 @@
 namespace thermix::fuzz {
 
 enum class Step : std::uint8_t {
-    kFrame,          // float frameStep
-    kEvent,          // int first, tag owner, tag control, tag kind, tag item
-    kKeyPress,       // int first, int second
-    kFleetReset,     //
-    kResetMessages,  //
-    kCreateObject,   // tag category, tag type
-    kDestroyObject,  // byte: which plug-in object (past the last: null)
-    kRegisterKeys,   //
-    kCreateMenus,    //
-    kReinit,         // int reference number, int registration value
-    kAnswer,         // byte: which Answer, then its operands
+    kFrame,               // float frameStep
+    kEvent,               // int first, tag owner, tag control, tag kind, tag item
+    kKeyPress,            // int first, int second
+    kFleetReset,          //
+    kResetMessages,       //
+    kCreateObject,        // tag category, tag type
+    kDestroyObject,       // byte: which plug-in object (past the last: null)
+    kRegisterKeys,        //
+    kCreateMenus,         //
+    kReinit,              // int reference number, int registration value
+    kAnswer,              // byte: which Answer, then its operands
     kDestroyObjectTwice,  // byte: which plug-in object; OnDestroyObject twice before the host frees it
     kReload,              // the library unloads and loads again: DLLInitPrivate and DLLInit anew
     kCount
@@ -50,31 +50,31 @@ inline constexpr std::uint8_t kStepCount = static_cast<std::uint8_t>(Step::kCoun
 // "output mode" byte chooses, modulo the number of modes, how the host
 // fills the service's output.
 enum class Answer : std::uint8_t {
-    kUserPosition,       // mode (write, leave), 3 doubles
-    kUserAttitude,       // mode (write, leave), 3 doubles
-    kUserStatus,         // mode (write, leave), int
-    kUserSizeFactor,     // mode (write, leave), float
-    kUserTypeName,       // text
-    kObjectPosition,     // mode (track, constant, leave), 3 doubles
-    kObjectAttitude,     // mode (track, constant, leave), 3 doubles
-    kHeightAboveGround,  // mode (computed, constant, leave), float
-    kGroundElevation,    // double
-    kAirport,            // byte found (odd), int extra, byte runway count, runways
-    kFlightAngle,        // mode (write, leave), int
-    kWrap,               // mode (into [0, 2 pi), identity, constant), double
-    kDistanceBetween,    // mode (computed, constant), double
-    kNamedDistance,      // mode (computed, constant, leave), float
-    kAttitudeToward,     // mode (computed, constant), 3 doubles
-    kTimeOfDay,          // int hours, int minutes, int seconds, int step per query
-    kCalendarTime,       // long seconds, int step per call
-    kCreationFailures,   // byte: bit i set, model file i + 1 cannot be created; bit 3 any other
-    kPopupSelection,     // text
-    kKeyBinding,         // byte command (even 'atch', odd 'dtch'), mode (write, leave), int, int
-    kWindow,             // mode (tracked, never open, always open, destroy it now)
-    kAllocationFailures, // byte: bit 0 the roster's calloc, bit 1 the pilots' realloc, bit 2
-                         // NewPluginObject, bit 3 AllocHostBlock answer null from now on
-    kRunwayLoop,         // mode (the list ends, the last runway leads back to the first,
-                         // the runways repeat to kLongRunwayList records)
+    kUserPosition,        // mode (write, leave), 3 doubles
+    kUserAttitude,        // mode (write, leave), 3 doubles
+    kUserStatus,          // mode (write, leave), int
+    kUserSizeFactor,      // mode (write, leave), float
+    kUserTypeName,        // text
+    kObjectPosition,      // mode (track, constant, leave), 3 doubles
+    kObjectAttitude,      // mode (track, constant, leave), 3 doubles
+    kHeightAboveGround,   // mode (computed, constant, leave), float
+    kGroundElevation,     // double
+    kAirport,             // byte found (odd), int extra, byte runway count, runways
+    kFlightAngle,         // mode (write, leave), int
+    kWrap,                // mode (into [0, 2 pi), identity, constant), double
+    kDistanceBetween,     // mode (computed, constant), double
+    kNamedDistance,       // mode (computed, constant, leave), float
+    kAttitudeToward,      // mode (computed, constant), 3 doubles
+    kTimeOfDay,           // int hours, int minutes, int seconds, int step per query
+    kCalendarTime,        // long seconds, int step per call
+    kCreationFailures,    // byte: bit i set, model file i + 1 cannot be created; bit 3 any other
+    kPopupSelection,      // text
+    kKeyBinding,          // byte command (even 'atch', odd 'dtch'), mode (write, leave), int, int
+    kWindow,              // mode (tracked, never open, always open, destroy it now)
+    kAllocationFailures,  // byte: bit 0 the roster's calloc, bit 1 the pilots' realloc, bit 2
+                          // NewPluginObject, bit 3 AllocHostBlock answer null from now on
+    kRunwayLoop,          // mode (the list ends, the last runway leads back to the first,
+                          // the runways repeat to kLongRunwayList records)
     kCount
 };
 inline constexpr std::uint8_t kAnswerCount = static_cast<std::uint8_t>(Answer::kCount);
@@ -88,63 +88,73 @@ inline constexpr std::size_t kLongRunwayList = 5000;
 // TextTable(); the last entry reads a length byte (at most 32) and that many
 // raw bytes, written without a terminator when they fill all 32.
 enum class TextChoice : std::uint8_t {
-    kTowAircraft,    // "ZI-19-REV"
-    kOneGlider,      // "- 1 glider "
-    kTwoGliders,     // "- 2 gliders"
-    kThreeGliders,   // "- 3 gliders"
-    kNoGliders,      // "-NO gliders"
-    kOneGliderCut,   // "- 1 glider" without its blank
-    kEmpty,          // ""
-    kLongest,        // 31 characters and the terminator
-    kUnterminated,   // 32 characters, no terminator
-    kLeave,          // the output is left unwritten
-    kRaw,            // length byte and raw bytes
+    kTowAircraft,   // "ZI-19-REV"
+    kOneGlider,     // "- 1 glider "
+    kTwoGliders,    // "- 2 gliders"
+    kThreeGliders,  // "- 3 gliders"
+    kNoGliders,     // "-NO gliders"
+    kOneGliderCut,  // "- 1 glider" without its blank
+    kEmpty,         // ""
+    kLongest,       // 31 characters and the terminator
+    kUnterminated,  // 32 characters, no terminator
+    kLeave,         // the output is left unwritten
+    kRaw,           // length byte and raw bytes
     kCount
 };
 inline constexpr std::uint8_t kTextChoiceCount = static_cast<std::uint8_t>(TextChoice::kCount);
 inline constexpr std::size_t kHostTextSize = 32;
 
 inline const std::array<float, 24>& FloatTable() {
+    // clang-format off
     static const std::array<float, 24> table = {
         1.0f / 60.0f, 0.0f, -0.0f, -1.0f / 60.0f, 1.0f, -1.0f, 0.5f, 10.0f, 100.0f, 950.0f, 10000.0f, 1e30f,
         -1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
         std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(), 3.1f, -3.1f, 3.2f,
         2.0f * std::numbers::pi_v<float>, 4.0f};
+    // clang-format on
     return table;
 }
 
 inline const std::array<double, 26>& DoubleTable() {
+    // clang-format off
     static const std::array<double, 26> table = {
         0.0, -0.0, 1.0, -1.0, 2.5, 10.0, 10.5, 100.0, 500.0, 949.0, 951.0, 1000.0, 1e6, -1e6, 1e300, -1e300,
         std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(), std::numbers::pi,
         -std::numbers::pi, 2.0 * std::numbers::pi, 7.0};
+    // clang-format on
     return table;
 }
 
 inline const std::array<std::int32_t, 14>& IntTable() {
+    // clang-format off
     static const std::array<std::int32_t, 14> table = {
         0, 1, 2, 3, -1, 14, 12, 23, 59, 60, 3600, 90, std::numeric_limits<std::int32_t>::min(),
         std::numeric_limits<std::int32_t>::max()};
+    // clang-format on
     return table;
 }
 
 inline const std::array<std::int64_t, 6>& LongTable() {
+    // clang-format off
     static const std::array<std::int64_t, 6> table = {
         1'000'000'000, 1'000'000'001, 0, -1, std::numeric_limits<std::int64_t>::max(),
         std::numeric_limits<std::int64_t>::min()};
+    // clang-format on
     return table;
 }
 
 inline const std::array<Tag, 24>& TagTable() {
+    // clang-format off
     static const std::array<Tag, 24> table = {
         tags::kGliderWindow, tags::kPluginsMenu, tags::kSelectEvent, tags::kOkButton, tags::kMenuBar,
         tags::kGliderPopup, tags::kWindowCategory, tags::kView, tags::kSubsystem, tags::kSubsystemType,
         tags::kNoGlidersLine, tags::kOneGliderLine, tags::kTwoGlidersLine, tags::kThreeGlidersLine,
         tags::kAttachCommand, tags::kDetachCommand, tags::kSetDataMessage, tags::kAirBrakeItem,
         tags::kUnitQualifier, MakeTag("clos"), MakeTag("GLDW"), MakeTag("gldw") + 1, 0u, 0xFFFFFFFFu};
+    // clang-format on
     return table;
 }
 

@@ -73,8 +73,8 @@ __attribute__((no_sanitize("address"))) void CopyUnchecked(unsigned char* to, co
 
 // The aligned word in [data, data + size) that holds `pointer`, or null.
 __attribute__((no_sanitize("address"))) const volatile std::uintptr_t* FindWord(const volatile void* data,
-                                                                               std::size_t size,
-                                                                               const volatile void* pointer) {
+                                                                                std::size_t size,
+                                                                                const volatile void* pointer) {
     const auto wanted = reinterpret_cast<std::uintptr_t>(pointer);
     const auto* words = static_cast<const volatile std::uintptr_t*>(data);
     for (std::size_t i = 0; i < size / sizeof wanted; ++i) {
@@ -177,7 +177,8 @@ PluginImage::PluginImage(const std::string& path) {
     if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) Fail(path.c_str(), dlerror());
     for (const Section& section : DataRanges(path)) {
         // The loader's base plus the range's address in the file.
-        Region region{reinterpret_cast<unsigned char*>(map->l_addr + section.address),  // NOLINT(performance-no-int-to-ptr)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        Region region{reinterpret_cast<unsigned char*>(map->l_addr + section.address),
                       std::vector<unsigned char>(section.size)};
         CopyUnchecked(region.saved.data(), region.address, section.size);
         regions_.push_back(std::move(region));
@@ -203,12 +204,14 @@ const volatile std::uintptr_t* PluginImage::FindReference(const volatile void* b
         word = FindWord(data, size, block);
         return word != nullptr;
     };
-    const bool inData = std::any_of(regions_.begin(), regions_.end(),
-                                    [&holds](const Region& region) { return holds(region.address, region.saved.size()); });
-    if (inData) return word;
-    const bool inBlock = std::any_of(pluginBlocks, pluginBlocks + pluginBlockCount, [&holds, block](const PluginBlock& other) {
-        return other.address != block && holds(other.address, other.size);
+    const bool inData = std::any_of(regions_.begin(), regions_.end(), [&holds](const Region& region) {
+        return holds(region.address, region.saved.size());
     });
+    if (inData) return word;
+    const bool inBlock = std::any_of(pluginBlocks, pluginBlocks + pluginBlockCount,
+                                     [&holds, block](const PluginBlock& other) {
+                                         return other.address != block && holds(other.address, other.size);
+                                     });
     return inBlock ? word : nullptr;
 }
 
@@ -259,7 +262,8 @@ void PluginImage::CopyBack() {
 // loads are its static objects' destructors, which UnloadAndReload runs;
 // the C library never sees them (the library is never really unloaded).
 // Every other registration goes on to the C library's.
-extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dso) {  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dso) {
     using namespace thermix::fuzz;
     if (loadingPlugin) {
         if (destructorCount == kMostDestructors) Fail("__cxa_atexit", "too many destructors in the plug-in");

@@ -98,7 +98,8 @@ ScriptWriter GlidersLanded() {
 // Odd frame steps while gliders fly: zero, negative, not a number, infinite.
 ScriptWriter OddFrameSteps() {
     ScriptWriter script = GlidersFlying();
-    for (const int pick : {1, 2, 3, 15, 16, 17, 18, 13}) script.StepCode(Step::kFrame).Pick(static_cast<std::uint8_t>(pick));
+    for (const int pick : {1, 2, 3, 15, 16, 17, 18, 13})
+        script.StepCode(Step::kFrame).Pick(static_cast<std::uint8_t>(pick));
     return script;
 }
 
@@ -213,7 +214,8 @@ ScriptWriter UnloadAndReload() {
 
 bool Write(const std::string& folder, const char* name, const ScriptWriter& script) {
     std::ofstream out(folder + "/seed-" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(script.Bytes().data()), static_cast<std::streamsize>(script.Bytes().size()));
+    out.write(reinterpret_cast<const char*>(script.Bytes().data()),
+              static_cast<std::streamsize>(script.Bytes().size()));
     return static_cast<bool>(out);
 }
 

@@ -84,8 +84,8 @@ std::map<std::string, std::vector<Fix>> GpsbabelTracks(const std::filesystem::pa
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::map<std::string, std::vector<Fix>> tracks;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
-        xmlReadFile(gpx.c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(xmlReadFile(gpx.c_str(), nullptr, XML_PARSE_NONET),
+                                                                xmlFreeDoc);
     if (!document) {
         ADD_FAILURE() << "gpsbabel wrote no readable GPX for " << file;
         return tracks;

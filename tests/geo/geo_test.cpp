@@ -143,8 +143,8 @@ TEST(IgcLog, RecordsKeepTimeOrderAndPrintableText) {
     EXPECT_EQ(lines[1], "HFDTEDATE:041123,01");
     EXPECT_EQ(lines[5], "HFGTYGLIDERTYPE:Buddy?G1?" + std::string(76 - 25, 'x'));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFCIDCOMPETITIONID:GLD7"), lines.end());
-    EXPECT_EQ(body, (std::vector<std::string>{"B235958", "LXXXon ", "B235959", "LXXXrel", "E235959", "B000000",
-                                              "LXXXsto"}));
+    EXPECT_EQ(body,
+              (std::vector<std::string>{"B235958", "LXXXon ", "B235959", "LXXXrel", "E235959", "B000000", "LXXXsto"}));
 }
 
 TEST(IgcLog, FilesAreNamedByDateAndLogger) {

@@ -43,8 +43,9 @@ TEST(RunwayRecordsTest, TheEmbeddedFieldsRunwaysInTheLayoutThePluginReads) {
 
     // Every byte the plug-in does not read is zero.
     const auto* bytes = reinterpret_cast<const unsigned char*>(second);
-    const std::pair<std::size_t, std::size_t> fields[] = {{0x14, 4}, {0x3C, 4}, {0x48, 24}, {0xB4, 4}, {0xC0, 24},
-                                                          {offsetof(thermix::RunwayRecord, next), sizeof(void*)}};
+    const std::pair<std::size_t, std::size_t> fields[] = {
+        {0x14, 4}, {0x3C, 4},  {0x48, 24},
+        {0xB4, 4}, {0xC0, 24}, {offsetof(thermix::RunwayRecord, next), sizeof(void*)}};
     for (std::size_t offset = 0; offset < sizeof(thermix::RunwayRecord); ++offset) {
         bool inField = false;
         for (const auto& [start, size] : fields) inField = inField || (offset >= start && offset < start + size);
@@ -58,12 +59,12 @@ TEST(AirfieldTest, RunwayStripsMakeTheAirfield) {
     const AirfieldDatabase database;
     const Airfield& field = *database.Find(kDefaultAirfieldIdent);
     const std::pair<WorldPosition, bool> cases[] = {
-        {{0.0, 0.0, 0.0}, true},                       // the middle of 09/27
-        {{200.0 / kFeetPerArcSecond, 0.0, 0.0}, true},   // 200 ft beside the centreline
-        {{300.0 / kFeetPerArcSecond, 0.0, 0.0}, false},  // 300 ft beside it
+        {{0.0, 0.0, 0.0}, true},                                // the middle of 09/27
+        {{200.0 / kFeetPerArcSecond, 0.0, 0.0}, true},          // 200 ft beside the centreline
+        {{300.0 / kFeetPerArcSecond, 0.0, 0.0}, false},         // 300 ft beside it
         {{0.0, 25.0 + 250.0 / kFeetPerArcSecond, 0.0}, true},   // 250 ft past the 27 threshold
         {{0.0, 25.0 + 400.0 / kFeetPerArcSecond, 0.0}, false},  // 400 ft past it
-        {{18.0, 0.0, 0.0}, true},                      // the middle of 04/22
+        {{18.0, 0.0, 0.0}, true},                               // the middle of 04/22
     };
     for (const auto& [position, onField] : cases) {
         SCOPED_TRACE(testing::Message() << position.first << ", " << position.second);
@@ -84,10 +85,11 @@ TEST(AirfieldDatabaseTest, NearestAnswersOnlyWithinRange) {
 
 TEST(AirfieldDatabaseTest, AnchorsAreOptionalAndTheEmbeddedFieldHasOne) {
     AirfieldDatabase database;
-    database.LoadText("[[airfield]]\nident = \"A\"\nnorth = 0\neast = 0\nelevation_ft = 1\n"
-                      "latitude_deg = -33.5\nlongitude_deg = -70.25\n"
-                      "[[airfield]]\nident = \"B\"\nnorth = 0\neast = 0\nelevation_ft = 1\n",
-                      "db.toml");
+    database.LoadText(
+        "[[airfield]]\nident = \"A\"\nnorth = 0\neast = 0\nelevation_ft = 1\n"
+        "latitude_deg = -33.5\nlongitude_deg = -70.25\n"
+        "[[airfield]]\nident = \"B\"\nnorth = 0\neast = 0\nelevation_ft = 1\n",
+        "db.toml");
     ASSERT_TRUE(database.Find("A")->anchor);
     EXPECT_EQ(database.Find("A")->anchor->latitudeDegrees, -33.5);
     EXPECT_EQ(database.Find("A")->anchor->longitudeDegrees, -70.25);
@@ -98,9 +100,11 @@ TEST(AirfieldDatabaseTest, AnchorsAreOptionalAndTheEmbeddedFieldHasOne) {
 TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
     AirfieldDatabase database;
     const std::pair<const char*, const char*> cases[] = {
-        {"[[airfield]]\nident = \"THMX\"\nnorth = 0\neast = 0\nelevation_ft = 1\n", "db.toml:1: airfield 'THMX' is already known"},
+        {"[[airfield]]\nident = \"THMX\"\nnorth = 0\neast = 0\nelevation_ft = 1\n",
+         "db.toml:1: airfield 'THMX' is already known"},
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\n", "db.toml:1: airfield: missing 'elevation_ft'"},
-        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = \"far\"\nelevation_ft = 1\n", "db.toml:4: airfield: 'east' must be a number"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = \"far\"\nelevation_ft = 1\n",
+         "db.toml:4: airfield: 'east' must be a number"},
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
          "first = { end = \"01\", heading_deg = 10, north = 0 }\nsecond = { end = \"19\", heading_deg = 190, north = 1, east = 0 }\n",
          "db.toml:9: airfield.runway.first: missing 'east'"},

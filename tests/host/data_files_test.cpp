@@ -18,9 +18,15 @@ const std::filesystem::path kData = std::filesystem::path(SIMHOST_DATA_DIR) / kP
 
 TEST(DataFilesTest, OnlyPlainFileNamesAreLookedUp) {
     const std::pair<const char*, bool> cases[] = {
-        {"buddy_gglider1.boy", true}, {"ThermixDLL_Options.win", true}, {"../buddy_gglider1.boy", false},
-        {"scenarios/default.toml", false}, {"sub\\file.boy", false}, {"/etc/passwd", false},
-        {"..", false}, {"a..b.boy", false}, {"", false},
+        {"buddy_gglider1.boy", true},
+        {"ThermixDLL_Options.win", true},
+        {"../buddy_gglider1.boy", false},
+        {"scenarios/default.toml", false},
+        {"sub\\file.boy", false},
+        {"/etc/passwd", false},
+        {"..", false},
+        {"a..b.boy", false},
+        {"", false},
     };
     for (const auto& [name, plain] : cases) {
         SCOPED_TRACE(name);
@@ -83,6 +89,7 @@ protected:
 };
 
 TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 0.1\ncolour = \"red\"\n", ":4: model: 'colour' must be \"#rrggbb\""},
         {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = -1\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not -1)"},
@@ -92,6 +99,7 @@ TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
         {"type = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", "model: missing 'format'"},
         {"type = [\n", ":"},
     };
+    // clang-format on
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
         const std::string path = Write(text);

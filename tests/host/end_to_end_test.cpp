@@ -55,7 +55,8 @@ std::string LastField(const std::string& line) {
     const std::size_t end = line.find_last_not_of(' ');
     if (end == std::string::npos) return {};
     const std::size_t start = line.find_last_of(' ', end);
-    return line.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return line.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 // The index of the first line at or after `from` containing `part`.
@@ -75,7 +76,8 @@ TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
     const auto attached = LinesWith(run, "ATTACHED\"");
     ASSERT_EQ(attached.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(attached[static_cast<std::size_t>(i)].find("GLIDER #" + std::to_string(i) + " ATTACHED"), std::string::npos);
+        EXPECT_NE(attached[static_cast<std::size_t>(i)].find("GLIDER #" + std::to_string(i) + " ATTACHED"),
+                  std::string::npos);
     }
     const std::size_t first = Find(run, "GLD1 on the tow");
     const std::size_t second = Find(run, "GLD2 on the tow");
@@ -114,9 +116,15 @@ TEST(EndToEndTest, NoticesAndBrakeMessagesComeInTheOrderOfATow) {
     const ProgramRun run = Fly("one_glider.toml");
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
     const std::vector<std::string> order = {
-        "brake    'setd' 'abrk' 0.50 'unit'", "\"GLIDER #0 ATTACHED\"", "GLD1 on the tow",
-        "brake    'setd' 'abrk' 0.00 'unit'", "\"GLIDER DETACHED\"",    "GLD1 released",
-        "GLD1 touched down",                  "\"STOPPED ! ",           "\"STOPPED ! 0.00\" (last of",
+        "brake    'setd' 'abrk' 0.50 'unit'",
+        "\"GLIDER #0 ATTACHED\"",
+        "GLD1 on the tow",
+        "brake    'setd' 'abrk' 0.00 'unit'",
+        "\"GLIDER DETACHED\"",
+        "GLD1 released",
+        "GLD1 touched down",
+        "\"STOPPED ! ",
+        "\"STOPPED ! 0.00\" (last of",
         "GLD1 stopped",
     };
     std::size_t at = 0;
@@ -239,6 +247,7 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         std::vector<std::string> arguments;
         int status;
         const char* message;
+        // clang-format off
     } cases[] = {
         {{"--plugin", SIMHOST_WRONG_VERSION}, 3, "plug-in refused: "},
         {{"--plugin", "/nonexistent/libthermix.so"}, 3, "not found"},
@@ -253,6 +262,7 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"--trace-every", "4294967297"}, 2, "--trace-every: Value 4294967297 not in range 1 to 1000000"},
         {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const ProgramRun run = RunSimhost(c.arguments);
@@ -394,6 +404,7 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         std::string shell;
         int status;
         std::string message;
+        // clang-format off
     } cases[] = {
         {{"--trace", scenario}, "", 2, "--trace " + scenario + " would overwrite the input " + scenario},
         {{"--trace", (folder / ".." / folder.filename() / "flight.toml").string()}, "", 2, "would overwrite the input"},
@@ -407,6 +418,7 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         {{"--replay", replay}, fullDisk, 1, fail + replay + ": File too large"},
         {{"--plot", plot}, fullDisk, 1, fail + plot + ": File too large"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> arguments = {scenario, "--quiet"};

@@ -80,16 +80,17 @@ std::vector<double> SampleFor(int decimals) {
     }
     // The largest and smallest numbers, the tiny ones, the signed zeros, the
     // ones not finite.
-    for (const double special : {0.0, 1e12, 1e12 - 0.5 / scale, 4.5e15, 1e300, 5e-324, 1e-300, 0.4 / scale,
-                                 0.5 / scale, 0.6 / scale, std::numeric_limits<double>::infinity(),
-                                 std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double special :
+         {0.0, 1e12, 1e12 - 0.5 / scale, 4.5e15, 1e300, 5e-324, 1e-300, 0.4 / scale, 0.5 / scale, 0.6 / scale,
+          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         AddWithNeighbours(values, special);
     }
     // Values of every size a trace holds and more, their last bits at random.
     std::mt19937_64 generator(20261221u + static_cast<unsigned>(decimals));
     std::uniform_real_distribution<double> exponent(-9.0, 12.0);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
-    for (int draw = 0; draw < 20000; ++draw) AddWithNeighbours(values, mantissa(generator) * std::pow(10.0, exponent(generator)));
+    for (int draw = 0; draw < 20000; ++draw)
+        AddWithNeighbours(values, mantissa(generator) * std::pow(10.0, exponent(generator)));
     return values;
 }
 
@@ -113,14 +114,14 @@ TEST(FixedDecimalTest, TiesSignsAndTheSlowPath) {
         int decimals;
         const char* text;
     } cases[] = {
-        {0.5, 0, "1"},            // ties away from zero, where printf gives "0"
-        {2.5, 0, "3"},            // and "2"
+        {0.5, 0, "1"},  // ties away from zero, where printf gives "0"
+        {2.5, 0, "3"},  // and "2"
         {-2.5, 0, "-3"},
-        {0.125, 2, "0.13"},       // an exact binary tie
+        {0.125, 2, "0.13"},  // an exact binary tie
         {-0.125, 2, "-0.13"},
-        {1.0005, 3, "1.001"},     // 1.000499999... in binary, its product rounded to 1000.5
-        {-0.0, 2, "0.00"},        // no sign on zero
-        {-0.004, 2, "0.00"},      // nor on what rounds to it
+        {1.0005, 3, "1.001"},  // 1.000499999... in binary, its product rounded to 1000.5
+        {-0.0, 2, "0.00"},     // no sign on zero
+        {-0.004, 2, "0.00"},   // nor on what rounds to it
         {-0.005, 2, "-0.01"},
         {-0.00000049, 6, "0.000000"},
         {999999999999.99, 2, "999999999999.99"},

@@ -38,8 +38,9 @@ TEST(GeometryTest, DistanceBearingAndInclinationFromTheOrigin) {
 }
 
 TEST(GeometryTest, WrapBringsEveryAngleIntoZeroToTwoPi) {
-    const std::pair<double, double> cases[] = {
-        {0.0, 0.0}, {kTwoPi, 0.0}, {-0.1, kTwoPi - 0.1}, {7.0, 7.0 - kTwoPi}, {-kTwoPi, 0.0}, {-3.0 * kTwoPi - 1.0, kTwoPi - 1.0}};
+    const std::pair<double, double> cases[] = {{0.0, 0.0},           {kTwoPi, 0.0},
+                                               {-0.1, kTwoPi - 0.1}, {7.0, 7.0 - kTwoPi},
+                                               {-kTwoPi, 0.0},       {-3.0 * kTwoPi - 1.0, kTwoPi - 1.0}};
     for (const auto& [angle, wrapped] : cases) {
         SCOPED_TRACE(angle);
         EXPECT_NEAR(WrapTwoPi(angle), wrapped, 1e-12);

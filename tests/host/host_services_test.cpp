@@ -147,7 +147,9 @@ TEST_F(HostServicesTest, AnIdentityIsCopiedOnlyWhenItChangesAndCheckedWhenItDoes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.name == unterminated ? "(unterminated)" : c.name) << " / "
-                                        << (c.label == nullptr ? "(null)" : c.label == unterminated ? "(unterminated)" : c.label));
+                                        << (c.label == nullptr        ? "(null)"
+                                            : c.label == unterminated ? "(unterminated)"
+                                                                      : c.label));
         services_.SetObjectIdentity(RefOf(block), c.name, c.label);
         EXPECT_EQ(object.name, c.nameAfter);
         EXPECT_EQ(object.label, c.labelAfter);
@@ -196,8 +198,10 @@ TEST(WindyWorldTest, AnObjectThePlugInPlacesStaysWhereItWasPutAndDriftsOnceLetGo
     Timeline timeline(nullptr, false);
     ProtocolMonitor monitor(timeline, true);
     HostServiceImpl services(world, ui, timeline, monitor, 7, 0x1234u);
-    HostRef* towed = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider1.boy", 7)) + 8);
-    HostRef* parked = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider2.boy", 7)) + 8);
+    HostRef* towed = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider1.boy", 7)) +
+                                                8);
+    HostRef* parked = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider2.boy", 7)) +
+                                                 8);
     services.ActivateSimObject(towed);
     services.ActivateSimObject(parked);
     const WorldPosition behindTheTow{1.0, 2.0, world.Ground().FieldElevation() + 800.0};

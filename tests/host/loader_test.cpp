@@ -68,8 +68,10 @@ TEST(LoaderTest, ALibraryCutShortOrForAnotherMachineIsRefusedBeforeItIsMapped) {
     std::size_t mappedEnd = 0;
     for (int i = 0; i < header.e_phnum; ++i) {
         Elf64_Phdr segment{};
-        std::memcpy(&segment, good.data() + header.e_phoff + static_cast<std::size_t>(i) * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_LOAD) mappedEnd = std::max<std::size_t>(mappedEnd, segment.p_offset + segment.p_filesz);
+        std::memcpy(&segment, good.data() + header.e_phoff + static_cast<std::size_t>(i) * sizeof segment,
+                    sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            mappedEnd = std::max<std::size_t>(mappedEnd, segment.p_offset + segment.p_filesz);
     }
     ASSERT_LT(mappedEnd, good.size());
     const unsigned char otherClass = ELFCLASS32;

@@ -31,7 +31,7 @@ constexpr const char* kRegenerate = "scripts/regenerate-references.sh";
 
 // Allowed difference per measured column; every other column must be equal.
 const std::map<std::string, double> kTolerances = {
-    {"north_arcsec", 0.0005}, {"east_arcsec", 0.0005}, {"altitude_ft", 0.02}, {"height_agl_ft", 0.02},
+    {"north_arcsec", 0.0005}, {"east_arcsec", 0.0005},  {"altitude_ft", 0.02}, {"height_agl_ft", 0.02},
     {"pitch_rad", 0.00002},   {"heading_rad", 0.00002}, {"bank_rad", 0.00002}, {"speed_fts", 0.02},
 };
 
@@ -67,7 +67,8 @@ std::string Place(const Row& header, const Row& row) {
     for (const char* column : {"time_s", "object", "name"}) {
         const auto at = std::find(header.begin(), header.end(), column);
         const auto index = static_cast<std::size_t>(at - header.begin());
-        if (at != header.end() && index < row.size()) place += std::string(place.empty() ? "" : ", ") + column + " " + row[index];
+        if (at != header.end() && index < row.size())
+            place += std::string(place.empty() ? "" : ", ") + column + " " + row[index];
     }
     return place;
 }
@@ -92,8 +93,8 @@ std::string FirstDifference(const std::vector<Row>& fresh, const std::vector<Row
                     tolerance->second) {
                 continue;
             }
-            std::string message = "line " + std::to_string(r + 1) + " (" + Place(header, expected) + "): " +
-                                   header[c] + " is " + row[c] + ", the reference has " + expected[c];
+            std::string message = "line " + std::to_string(r + 1) + " (" + Place(header, expected) + "): " + header[c] +
+                                  " is " + row[c] + ", the reference has " + expected[c];
             if (tolerance != kTolerances.end()) message += " (tolerance " + std::to_string(tolerance->second) + ")";
             return message;
         }
@@ -102,8 +103,8 @@ std::string FirstDifference(const std::vector<Row>& fresh, const std::vector<Row
         const bool shorter = fresh.size() < reference.size();
         const Row& first = shorter ? reference[fresh.size()] : fresh[reference.size()];
         return std::string(shorter ? "the fresh trace ends before" : "the fresh trace goes on past") +
-               " the reference's end, at line " + std::to_string(std::min(fresh.size(), reference.size()) + 1) +
-               " (" + Place(header, first) + ")";
+               " the reference's end, at line " + std::to_string(std::min(fresh.size(), reference.size()) + 1) + " (" +
+               Place(header, first) + ")";
     }
     return {};
 }
@@ -116,8 +117,8 @@ TEST_P(ReferenceTraceTest, AFreshRunFliesAsTheReference) {
     ASSERT_TRUE(std::filesystem::exists(reference))
         << "scenario " << name << " has no reference trace " << reference.string() << ": run " << kRegenerate
         << " and commit what it writes";
-    const std::filesystem::path fresh =
-        std::filesystem::path(::testing::TempDir()) / ("reference_trace_" + name + ".csv");
+    const std::filesystem::path fresh = std::filesystem::path(::testing::TempDir()) /
+                                        ("reference_trace_" + name + ".csv");
     const ProgramRun run = RunSimhost({(kScenarios / (name + ".toml")).string(), "--data", SIMHOST_DATA_DIR,
                                        "--calendar-time", "1700000000", "--quiet", "--trace", fresh.string(),
                                        "--trace-every", "600"});
@@ -134,19 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ReferenceTraceTest, ::testing::ValuesIn(Scen
 // The comparison itself, on small traces.
 TEST(ReferenceTraceComparison, NamesTheFirstDifferenceWithItsTimeAndObject) {
     const Row header = {"time_s", "object", "name", "altitude_ft", "on_ground"};
-    const std::vector<Row> reference = {header, {"10.0000", "2", "GLD1", "420.00", "1"}, {"20.0000", "2", "GLD1", "500.00", "0"}};
+    const std::vector<Row> reference = {header,
+                                        {"10.0000", "2", "GLD1", "420.00", "1"},
+                                        {"20.0000", "2", "GLD1", "500.00", "0"}};
     EXPECT_EQ(FirstDifference(reference, reference), "");
-    EXPECT_EQ(FirstDifference({header, {"10.0000", "2", "GLD1", "420.01", "1"}, {"20.0000", "2", "GLD1", "499.99", "0"}},
-                              reference),
-              "")
+    EXPECT_EQ(
+        FirstDifference({header, {"10.0000", "2", "GLD1", "420.01", "1"}, {"20.0000", "2", "GLD1", "499.99", "0"}},
+                        reference),
+        "")
         << "within the altitude's tolerance";
-    EXPECT_EQ(FirstDifference({header, {"10.0000", "2", "GLD1", "420.00", "1"}, {"20.0000", "2", "GLD1", "500.50", "0"}},
-                              reference),
-              "line 3 (time_s 20.0000, object 2, name GLD1): altitude_ft is 500.50, the reference has 500.00 (tolerance "
-              "0.020000)");
-    EXPECT_EQ(FirstDifference({header, {"10.0000", "2", "GLD1", "420.00", "0"}, {"20.0000", "2", "GLD1", "500.00", "0"}},
-                              reference),
-              "line 2 (time_s 10.0000, object 2, name GLD1): on_ground is 0, the reference has 1");
+    EXPECT_EQ(
+        FirstDifference({header, {"10.0000", "2", "GLD1", "420.00", "1"}, {"20.0000", "2", "GLD1", "500.50", "0"}},
+                        reference),
+        "line 3 (time_s 20.0000, object 2, name GLD1): altitude_ft is 500.50, the reference has 500.00 (tolerance "
+        "0.020000)");
+    EXPECT_EQ(
+        FirstDifference({header, {"10.0000", "2", "GLD1", "420.00", "0"}, {"20.0000", "2", "GLD1", "500.00", "0"}},
+                        reference),
+        "line 2 (time_s 10.0000, object 2, name GLD1): on_ground is 0, the reference has 1");
     EXPECT_EQ(FirstDifference({header, {"10.0000", "2", "GLD1", "420.00", "1"}}, reference),
               "the fresh trace ends before the reference's end, at line 3 (time_s 20.0000, object 2, name GLD1)");
     EXPECT_EQ(FirstDifference({{"time_s", "object"}}, reference), "the trace's columns differ from the reference's");

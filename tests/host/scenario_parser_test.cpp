@@ -30,6 +30,7 @@ void ExpectEachRefused(std::span<const BadScenario> cases) {
 }
 
 TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
+    // clang-format off
     const BadScenario cases[] = {
         {"[world\n", "bad.toml:1:"},
         {"[world]\nstart_time = \"14:00\"\nframe_rat = 60\n", "bad.toml:3: [world]: unknown key 'frame_rat'"},
@@ -59,6 +60,7 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
         {"[world]\nwind = { speed_kt = \"strong\" }\n", "bad.toml:2: [world] wind: 'speed_kt' must be a number"},
         {"[world]\nwind = { from = 90 }\n", "bad.toml:2: [world] wind: unknown key 'from'"},
     };
+    // clang-format on
     ExpectEachRefused(cases);
 }
 
@@ -74,6 +76,7 @@ TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
 // Every number is finite and within its range, whole numbers without
 // wrapping; the refusal names the line and what is allowed.
 TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
+    // clang-format off
     const BadScenario cases[] = {
         {"[world]\ntime_limit = nan\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not nan)"},
         {"[world]\ntime_limit = inf\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not inf)"},
@@ -113,6 +116,7 @@ TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
         {"[programs]\ntow = [ { leg = \"fly_to\", north = 0, east = inf } ]\n", "bad.toml:2: autopilot leg: 'east' must be -100000 to 100000 arc-seconds (not inf)"},
         {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", along_ft = nan } ]\n", "bad.toml:2: autopilot leg: 'along_ft' must be 0 to 20000 ft (not nan)"},
     };
+    // clang-format on
     ExpectEachRefused(cases);
 }
 
@@ -182,7 +186,8 @@ TEST(ScenarioParserTest, TheDefaultScenarioChoosesThreeGlidersAndTowsEachOnce) {
             attaches += key->command == "Glider Attached";
             releases += key->command == "Glider Detached";
         }
-        if (const auto* choice = std::get_if<PopupChoiceAction>(&step.action)) choseThree = choice->line == "- 3 gliders";
+        if (const auto* choice = std::get_if<PopupChoiceAction>(&step.action))
+            choseThree = choice->line == "- 3 gliders";
     }
     EXPECT_TRUE(choseThree);
     EXPECT_EQ(attaches, 3);
@@ -193,8 +198,15 @@ TEST(ScenarioParserTest, TheDefaultScenarioChoosesThreeGlidersAndTowsEachOnce) {
 
 TEST(ScenarioParserTest, ClockTexts) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"14:05:30", 14 * 3600 + 5 * 60 + 30}, {"5:30", 330.0}, {"90", 90.0}, {"1:30:00", 5400.0},
-        {"1:60", std::nullopt}, {"", std::nullopt}, {"a:b", std::nullopt}, {"1:2:3:4", std::nullopt}, {"-5", std::nullopt},
+        {"14:05:30", 14 * 3600 + 5 * 60 + 30},
+        {"5:30", 330.0},
+        {"90", 90.0},
+        {"1:30:00", 5400.0},
+        {"1:60", std::nullopt},
+        {"", std::nullopt},
+        {"a:b", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"-5", std::nullopt},
     };
     for (const auto& [text, seconds] : cases) {
         SCOPED_TRACE(text);

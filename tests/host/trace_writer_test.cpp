@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +68,7 @@ TEST_F(TraceWriterTest, TextFieldsAreQuotedWhenTheyMustBeAndCutTo256Bytes) {
         std::string name;
         std::string model;
         std::string fields;  // as the row writes them
+        // clang-format off
     } cases[] = {
         {"GLD1", "glider.boy", "GLD1,glider.boy"},
         {"GL,D", "a,b.boy", "\"GL,D\",\"a,b.boy\""},
@@ -75,6 +76,7 @@ TEST_F(TraceWriterTest, TextFieldsAreQuotedWhenTheyMustBeAndCutTo256Bytes) {
         {"two\nlines", "cr\r", "\"two\nlines\",\"cr\r\""},
         {cut + "bbb", cut + "\"", cut + ",\"" + cut + "\""},  // a quote beyond the cut still quotes the field
     };
+    // clang-format on
     for (const auto& c : cases) AddObject(c.name, c.model);
     std::string trace;
     for (const std::string& row : Trace(1, 1)) trace += row + "\n";
@@ -90,9 +92,9 @@ TEST_F(TraceWriterTest, EachTracedFrameHasItsOwnTimesAndTheNamesOfTheMoment) {
         if (frame == 4) services_.SetObjectName(glider, "GLD,9");
     });
     const std::vector<std::string> expected = {
-        "0.0000,50400.0000,1,,,",     "0.0000,50400.0000,2,GLD1,glider.boy,",
-        "0.0500,50400.0500,1,,,",     "0.0500,50400.0500,2,GLD1,glider.boy,",
-        "0.1000,50400.1000,1,,,",     "0.1000,50400.1000,2,\"GLD,9\",glider.boy,",
+        "0.0000,50400.0000,1,,,", "0.0000,50400.0000,2,GLD1,glider.boy,",
+        "0.0500,50400.0500,1,,,", "0.0500,50400.0500,2,GLD1,glider.boy,",
+        "0.1000,50400.1000,1,,,", "0.1000,50400.1000,2,\"GLD,9\",glider.boy,",
     };
     ASSERT_EQ(rows.size(), expected.size() + 1);
     EXPECT_EQ(rows[0].rfind("time_s,time_of_day_s,object,name,model,", 0), 0u);
@@ -109,14 +111,15 @@ TEST_F(TraceWriterTest, ANumberIsWrittenAgainOnlyForTheSameValue) {
         double speed;
         std::string text;
     } frames[] = {
-        {110.0, "110.00"}, {110.0, "110.00"}, {12.5, "12.50"}, {12.5, "12.50"}, {-0.0, "0.00"}, {0.0, "0.00"},
-        {1e30, huge},      {1e30, huge},      {1e13, "10000000000000.00"}, {110.0, "110.00"},
+        {110.0, "110.00"}, {110.0, "110.00"}, {12.5, "12.50"},
+        {12.5, "12.50"},   {-0.0, "0.00"},    {0.0, "0.00"},
+        {1e30, huge},      {1e30, huge},      {1e13, "10000000000000.00"},
+        {110.0, "110.00"},
     };
     SimObject& glider = *world_.Objects().FindByName("GLD1");
     std::size_t frame = 0;
-    const std::vector<std::string> rows = Trace(static_cast<int>(std::size(frames)), 1, [&](std::uint64_t) {
-        glider.speed = frames[frame++].speed;
-    });
+    const std::vector<std::string> rows = Trace(static_cast<int>(std::size(frames)), 1,
+                                                [&](std::uint64_t) { glider.speed = frames[frame++].speed; });
     ASSERT_EQ(rows.size(), 1 + 2 * std::size(frames));
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         const std::string& row = rows[2 + 2 * i];  // the glider's, after the user's aircraft

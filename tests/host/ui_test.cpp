@@ -14,8 +14,8 @@ namespace {
 
 TEST(KeyNamesTest, CodesAndModifiersHaveReadableNames) {
     const std::pair<KeyChord, const char*> cases[] = {
-        {{14, 0}, "G"}, {{14, 1}, "Shift+G"}, {{8, 2}, "Ctrl+A"}, {{33, 4}, "Alt+Z"},
-        {{34, 0}, "0"}, {{44, 6}, "Ctrl+Alt+F1"}, {{55, 0}, "F12"}, {{56, 1}, "Shift+Space"},
+        {{14, 0}, "G"}, {{14, 1}, "Shift+G"},     {{8, 2}, "Ctrl+A"}, {{33, 4}, "Alt+Z"},
+        {{34, 0}, "0"}, {{44, 6}, "Ctrl+Alt+F1"}, {{55, 0}, "F12"},   {{56, 1}, "Shift+Space"},
     };
     for (const auto& [chord, name] : cases) {
         SCOPED_TRACE(name);
@@ -41,7 +41,8 @@ TEST(TagTextTest, FourCharactersBothWays) {
 TEST(MenuBarTest, ItemsAreFoundByTitleOrTagAndKeepTheirCheckMark) {
     MenuBar bar;
     bar.AddMenu(thermix::tags::kMenuBar, thermix::tags::kPluginsMenu, "Plugins");
-    ASSERT_TRUE(bar.AddItem(thermix::tags::kMenuBar, thermix::tags::kPluginsMenu, thermix::tags::kGliderWindow, "Gliders"));
+    ASSERT_TRUE(
+        bar.AddItem(thermix::tags::kMenuBar, thermix::tags::kPluginsMenu, thermix::tags::kGliderWindow, "Gliders"));
     EXPECT_FALSE(bar.AddItem(thermix::tags::kMenuBar, thermix::MakeTag("none"), thermix::tags::kGliderWindow, "X"));
     ASSERT_TRUE(bar.SetCheck(thermix::tags::kMenuBar, thermix::tags::kPluginsMenu, thermix::tags::kGliderWindow, true));
     const Menu* menu = bar.FindMenu("plug");

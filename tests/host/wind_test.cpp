@@ -87,7 +87,8 @@ TEST(WindTest, AirborneObjectsDriftAndObjectsOnTheGroundStay) {
             MoveAlongAttitude(still, kFrame, flat);
         }
         EXPECT_NEAR((object.position.first - still.position.first) * kFeetPerArcSecond, wind.north * c.driftFeet, 1e-6);
-        EXPECT_NEAR((object.position.second - still.position.second) * kFeetPerArcSecond, wind.east * c.driftFeet, 1e-6);
+        EXPECT_NEAR((object.position.second - still.position.second) * kFeetPerArcSecond, wind.east * c.driftFeet,
+                    1e-6);
         EXPECT_EQ(object.position.altitude, still.position.altitude);
     }
 }

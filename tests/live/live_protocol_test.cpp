@@ -16,8 +16,8 @@ ClientRequest Accepted(const std::string& text) {
 }
 
 TEST(LiveProtocol, ReadsEveryRequestWithItsFields) {
-    const auto controls = std::get<ControlsRequest>(Accepted(
-        R"({"type":"controls","version":1,"pitch":-0.25,"roll":1,"throttle":0.7,"wheel_brakes":true})"));
+    const auto controls = std::get<ControlsRequest>(
+        Accepted(R"({"type":"controls","version":1,"pitch":-0.25,"roll":1,"throttle":0.7,"wheel_brakes":true})"));
     EXPECT_EQ(controls.controls.pitch, -0.25);
     EXPECT_EQ(controls.controls.roll, 1.0);
     EXPECT_EQ(controls.controls.throttle, 0.7);
@@ -27,16 +27,20 @@ TEST(LiveProtocol, ReadsEveryRequestWithItsFields) {
         std::get<UiRequest>(Accepted(R"({"type":"menu","version":1,"menu":"plug","item":"gldw"})")).action);
     EXPECT_EQ(menu.menu, "plug");
     EXPECT_EQ(menu.item, "gldw");
-    const auto choice = std::get<PopupChoiceAction>(std::get<UiRequest>(Accepted(
-        R"({"type":"choose","version":1,"window":"gldw","popup":"npop","line":"- 3 gliders"})")).action);
+    const auto choice = std::get<PopupChoiceAction>(
+        std::get<UiRequest>(
+            Accepted(R"({"type":"choose","version":1,"window":"gldw","popup":"npop","line":"- 3 gliders"})"))
+            .action);
     EXPECT_EQ(choice.line, "- 3 gliders");
     EXPECT_EQ(choice.popup, "npop");
     const auto press = std::get<ButtonAction>(
         std::get<UiRequest>(Accepted(R"({"type":"press","version":1,"window":"gldw","button":"okbt"})")).action);
     EXPECT_EQ(press.button, "okbt");
-    const auto key = std::get<KeyAction>(std::get<UiRequest>(Accepted(R"({"type":"key","version":1,"key":"Shift+G"})")).action);
+    const auto key = std::get<KeyAction>(
+        std::get<UiRequest>(Accepted(R"({"type":"key","version":1,"key":"Shift+G"})")).action);
     EXPECT_EQ(key.command, "Shift+G");
-    const auto bind = std::get<BindRequest>(Accepted(R"({"type":"bind","version":1,"command":"atch","key":"Ctrl+F2"})"));
+    const auto bind = std::get<BindRequest>(
+        Accepted(R"({"type":"bind","version":1,"command":"atch","key":"Ctrl+F2"})"));
     EXPECT_EQ(bind.command, "atch");
     EXPECT_EQ(bind.key, "Ctrl+F2");
 
@@ -45,10 +49,11 @@ TEST(LiveProtocol, ReadsEveryRequestWithItsFields) {
         SimCommand command;
         int speed;
     };
-    for (const SimCase c : {SimCase{R"({"type":"sim","version":1,"command":"pause"})", SimCommand::kPause, 1},
-                            SimCase{R"({"type":"sim","version":1,"command":"speed","speed":4})", SimCommand::kSpeed, 4},
-                            SimCase{R"({"type":"sim","version":1,"command":"fleet_reset"})", SimCommand::kFleetReset, 1},
-                            SimCase{R"({"type":"sim","version":1,"command":"stop"})", SimCommand::kStop, 1}}) {
+    for (const SimCase c :
+         {SimCase{R"({"type":"sim","version":1,"command":"pause"})", SimCommand::kPause, 1},
+          SimCase{R"({"type":"sim","version":1,"command":"speed","speed":4})", SimCommand::kSpeed, 4},
+          SimCase{R"({"type":"sim","version":1,"command":"fleet_reset"})", SimCommand::kFleetReset, 1},
+          SimCase{R"({"type":"sim","version":1,"command":"stop"})", SimCommand::kStop, 1}}) {
         const auto sim = std::get<SimRequest>(Accepted(c.text));
         EXPECT_EQ(sim.command, c.command) << c.text;
         EXPECT_EQ(sim.speed, c.speed) << c.text;

@@ -46,19 +46,20 @@ protected:
         settings.messageBurst = 20.0;
         server_ = std::make_unique<LiveServer>(
             settings, std::vector<PageAsset>{{"/", "text/html; charset=utf-8", "<!DOCTYPE html><title>page</title>"}},
-            LiveServer::Handlers{
-                [](bool control) { return json{{"type", "hello"}, {"control", control}}.dump(); },
-                [this](ClientId client, ClientRequest request) {
-                    const std::lock_guard lock(received_.mutex);
-                    received_.requests.emplace_back(client, std::move(request));
-                    received_.changed.notify_all();
-                },
-                [this](ClientId client) {
-                    const std::lock_guard lock(received_.mutex);
-                    received_.controllersLeft.push_back(client);
-                    received_.changed.notify_all();
-                },
-                {}});
+            LiveServer::Handlers{[](bool control) {
+                                     return json{{"type", "hello"}, {"control", control}}.dump();
+                                 },
+                                 [this](ClientId client, ClientRequest request) {
+                                     const std::lock_guard lock(received_.mutex);
+                                     received_.requests.emplace_back(client, std::move(request));
+                                     received_.changed.notify_all();
+                                 },
+                                 [this](ClientId client) {
+                                     const std::lock_guard lock(received_.mutex);
+                                     received_.controllersLeft.push_back(client);
+                                     received_.changed.notify_all();
+                                 },
+                                 {}});
         thread_ = std::thread([this] { server_->Run(); });
     }
 
@@ -95,7 +96,8 @@ protected:
         }
     }
 
-    http::response<http::string_body> Get(const std::string& target, const std::string& host, http::verb verb = http::verb::get) {
+    http::response<http::string_body> Get(const std::string& target, const std::string& host,
+                                          http::verb verb = http::verb::get) {
         tcp::socket socket(io_);
         tcp::resolver resolver(io_);
         net::connect(socket, resolver.resolve("127.0.0.1", std::to_string(server_->Port())));
@@ -109,8 +111,8 @@ protected:
     }
 
     static std::string Controls(double throttle) {
-        return json{{"type", "controls"}, {"version", 1}, {"pitch", 0.0}, {"roll", 0.0}, {"throttle", throttle},
-                    {"wheel_brakes", false}}
+        return json{{"type", "controls"}, {"version", 1},         {"pitch", 0.0},
+                    {"roll", 0.0},        {"throttle", throttle}, {"wheel_brakes", false}}
             .dump();
     }
 

@@ -58,7 +58,9 @@ protected:
     void RunFor(LiveSession& session, int wakes) {
         clock_.StopAfter(wakes, [&session] { session.Stop("test over"); });
         session.SendTo([this](std::string message) { states_.push_back(std::move(message)); },
-                       [this](ClientId client, std::string message) { replies_.emplace_back(client, std::move(message)); });
+                       [this](ClientId client, std::string message) {
+                           replies_.emplace_back(client, std::move(message));
+                       });
         session.Start();
         session.Join();
     }

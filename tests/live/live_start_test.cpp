@@ -2,9 +2,9 @@
 // when it cannot serve the page: before the plug-in is loaded.
 #include <gtest/gtest.h>
 
+#include "live/live_server.h"
 #include "run_simhost.h"
 #include "scratch_folder.h"
-#include "live/live_server.h"
 
 namespace simhost {
 namespace {

@@ -65,8 +65,8 @@ std::vector<TrackSample> Circling(double seconds, double step) {
     std::vector<TrackSample> samples;
     for (double t = 0.0; t <= seconds; t += step) {
         const double angle = t * 0.05;
-        samples.push_back({t, {std::sin(angle) * 20.0, std::cos(angle) * 20.0, 1000.0 - t}, angle + kPi / 2.0, 70.0,
-                           false});
+        samples.push_back(
+            {t, {std::sin(angle) * 20.0, std::cos(angle) * 20.0, 1000.0 - t}, angle + kPi / 2.0, 70.0, false});
     }
     return samples;
 }

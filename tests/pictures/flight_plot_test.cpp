@@ -27,7 +27,8 @@ std::filesystem::path OutputPath(const std::string& name) {
 struct Png {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{nullptr, &cairo_surface_destroy};
 
-    explicit Png(const std::filesystem::path& path) : surface(cairo_image_surface_create_from_png(path.c_str()), &cairo_surface_destroy) {}
+    explicit Png(const std::filesystem::path& path)
+        : surface(cairo_image_surface_create_from_png(path.c_str()), &cairo_surface_destroy) {}
     int Width() const { return cairo_image_surface_get_width(surface.get()); }
     int Height() const { return cairo_image_surface_get_height(surface.get()); }
 

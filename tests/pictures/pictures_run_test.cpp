@@ -48,9 +48,11 @@ TEST(PicturesOfARun, RecordTheTowTheFlightAndTheNotices) {
     const std::filesystem::path replay = kOutput / "one-glider.html";
     std::filesystem::remove(plot);
     std::filesystem::remove(replay);
-    const ProgramRun run = RunSimhost(std::string("'") + SIMHOST_DATA_DIR + "/scenarios/one_glider.toml' --calendar-time "
-                               "1700000000 --plot '" + plot.string() + "' --replay '" + replay.string() + "'",
-                               "one-glider");
+    const ProgramRun run = RunSimhost(std::string("'") + SIMHOST_DATA_DIR +
+                                          "/scenarios/one_glider.toml' --calendar-time "
+                                          "1700000000 --plot '" +
+                                          plot.string() + "' --replay '" + replay.string() + "'",
+                                      "one-glider");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("plot written to " + plot.string()), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("replay written to " + replay.string()), std::string::npos);

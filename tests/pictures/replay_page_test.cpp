@@ -103,7 +103,8 @@ TEST(ReplayPage, TouchdownsAndStopsSayWhereTheyWere) {
         const std::vector<FlightEvent>& events = record.objects[i].events;
         for (std::size_t e = 0; e < events.size(); ++e) {
             const json& event = data["objects"][i]["events"][e];
-            const bool landing = events[e].moment == FlightMoment::kTouchdown || events[e].moment == FlightMoment::kStop;
+            const bool landing = events[e].moment == FlightMoment::kTouchdown ||
+                                 events[e].moment == FlightMoment::kStop;
             EXPECT_EQ(event.contains("onField"), landing) << event;
             if (landing) {
                 EXPECT_EQ(event["onField"].get<bool>(), record.airfield.IsOnField(events[e].position));
@@ -112,7 +113,8 @@ TEST(ReplayPage, TouchdownsAndStopsSayWhereTheyWere) {
             EXPECT_EQ(event.contains("aimFeet"), events[e].moment == FlightMoment::kTouchdown) << event;
             if (events[e].moment == FlightMoment::kTouchdown) {
                 EXPECT_NEAR(event["aimFeet"].get<double>(),
-                            HorizontalDistanceFeet(events[e].position, record.airfield.NearestAimPoint(events[e].position)),
+                            HorizontalDistanceFeet(events[e].position,
+                                                   record.airfield.NearestAimPoint(events[e].position)),
                             0.5);
             }
         }

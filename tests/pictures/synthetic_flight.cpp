@@ -11,8 +11,8 @@ constexpr double kSampleSeconds = 0.5;
 
 // A track that rolls, climbs out west, circles at 2,000 ft and glides back
 // east to the field; `delay` shifts it in time and `radius` sets its circle.
-ObjectTrack Flight(std::uint32_t id, TrackRole role, const std::string& name, const std::string& colour,
-                   double delay, double radiusArc, double fieldElevation) {
+ObjectTrack Flight(std::uint32_t id, TrackRole role, const std::string& name, const std::string& colour, double delay,
+                   double radiusArc, double fieldElevation) {
     ObjectTrack track;
     track.id = id;
     track.role = role;

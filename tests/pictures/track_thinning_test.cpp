@@ -82,8 +82,8 @@ std::vector<TrackSample> Circling(double seconds, double radiusFeet, double spee
 std::vector<TrackSample> Straight(double seconds, double heading, double speed) {
     return Sampled(seconds, 0.2, [=](double t) {
         const double arc = speed * t / kFeetPerArcSecond;
-        return TrackSample{0.0, {std::cos(heading) * arc, std::sin(heading) * arc, 1500.0 + 5.0 * t}, heading, speed,
-                           false};
+        return TrackSample{
+            0.0, {std::cos(heading) * arc, std::sin(heading) * arc, 1500.0 + 5.0 * t}, heading, speed, false};
     });
 }
 
@@ -207,9 +207,11 @@ TEST(TrackThinning, KeepsExactlyTheSamplesTheRuleKeeps) {
         {"three samples", FirstOf(Circling(1.0, 40.0, 70.0), 3)},
         {"a straight climb", Straight(90.0, 2.2, 95.0)},
         {"a straight line due east", Straight(40.0, kPi / 2.0, 60.0)},
-        {"speeding up along a line", Sampled(40.0, 0.2, [](double t) {
-             return TrackSample{0.0, {0.5 * t + 0.004 * t * t, 0.0, 900.0}, 0.0, 50.0 + 0.8 * t, false};
-         })},
+        {"speeding up along a line",
+         Sampled(40.0, 0.2,
+                 [](double t) {
+                     return TrackSample{0.0, {0.5 * t + 0.004 * t * t, 0.0, 900.0}, 0.0, 50.0 + 0.8 * t, false};
+                 })},
         {"a wide turn", Circling(120.0, 3000.0, 90.0)},
         {"circling in a thermal", Circling(120.0, 250.0, 70.0, {35.0, -60.0, 0.0})},
         {"circling the other way", Circling(120.0, -250.0, 70.0)},

@@ -16,9 +16,9 @@
 namespace thermix::pilot_test {
 namespace {
 
+using test::named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::named_case::PrintTo;
 
 constexpr double kTolerance = 0.17453292519943295;
 constexpr double kBearing = 1.0;  // the host's answer to every GetAttitudeToward below
@@ -39,9 +39,7 @@ struct WanderDraws {
     double Heading() const { return static_cast<double>(degrees) * std::numbers::pi / 180.0; }
     // A heading inside the window around the tow heading settles at once and
     // shows no side.
-    bool ShowsItsSide() const {
-        return std::fabs(Heading() - ReleasedGlidersTest::kTowHeading) > kTolerance + 0.01;
-    }
+    bool ShowsItsSide() const { return std::fabs(Heading() - ReleasedGlidersTest::kTowHeading) > kTolerance + 0.01; }
 };
 
 struct WanderCase {
@@ -156,8 +154,9 @@ protected:
 
     std::vector<std::string> ExpectedDecision(const std::string& toward) {
         const WorldPosition own = GliderPosition(1, 2000.0);
-        return {"GetDistanceToNamedObject(\"GLD1\", " + At(own) + ", out)", "GetObjectPosition(" + SimName(1) + ", out)",
-                toward, "GetObjectAttitude(" + SimName(1) + ", out)", "WrapAngle(3.2)"};
+        return {"GetDistanceToNamedObject(\"GLD1\", " + At(own) + ", out)",
+                "GetObjectPosition(" + SimName(1) + ", out)", toward, "GetObjectAttitude(" + SimName(1) + ", out)",
+                "WrapAngle(3.2)"};
     }
 
     const std::string own_ = At(GliderPosition(1, 2000.0));
@@ -205,16 +204,16 @@ const float kDegrees350 = static_cast<float>(350.0 * std::numbers::pi / 180.0);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PilotChooseTurnSideTest,
-    ::testing::Values(
-        TurnSideCase{"EqualBearingDecreases", 1.0f, 1.0, TurnSide::Decreasing},
-        TurnSideCase{"JustBelowDecreases", 1.0f, std::nextafter(1.0, 0.0), TurnSide::Decreasing},
-        TurnSideCase{"JustAboveIncreases", 1.0f, std::nextafter(1.0, 2.0), TurnSide::Increasing},
-        TurnSideCase{"AQuarterTurnAboveIncreases", 1.0f, 1.0 + kQuarterTurn, TurnSide::Increasing},
-        TurnSideCase{"JustBeyondAQuarterTurnDecreases", 1.0f, std::nextafter(1.0 + kQuarterTurn, 3.0),
-                     TurnSide::Decreasing},
-        TurnSideCase{"ThreeQuartersAboveDecreases", 0.25f, 0.25 + 3.0 * kQuarterTurn, TurnSide::Decreasing},
-        TurnSideCase{"FiveDegreesFrom350TurnsTheLongWay", kDegrees350, 5.0 * std::numbers::pi / 180.0,
-                     TurnSide::Decreasing}),
+    ::testing::Values(TurnSideCase{"EqualBearingDecreases", 1.0f, 1.0, TurnSide::Decreasing},
+                      TurnSideCase{"JustBelowDecreases", 1.0f, std::nextafter(1.0, 0.0), TurnSide::Decreasing},
+                      TurnSideCase{"JustAboveIncreases", 1.0f, std::nextafter(1.0, 2.0), TurnSide::Increasing},
+                      TurnSideCase{"AQuarterTurnAboveIncreases", 1.0f, 1.0 + kQuarterTurn, TurnSide::Increasing},
+                      TurnSideCase{"JustBeyondAQuarterTurnDecreases", 1.0f, std::nextafter(1.0 + kQuarterTurn, 3.0),
+                                   TurnSide::Decreasing},
+                      TurnSideCase{"ThreeQuartersAboveDecreases", 0.25f, 0.25 + 3.0 * kQuarterTurn,
+                                   TurnSide::Decreasing},
+                      TurnSideCase{"FiveDegreesFrom350TurnsTheLongWay", kDegrees350, 5.0 * std::numbers::pi / 180.0,
+                                   TurnSide::Decreasing}),
     test::CaseName());
 
 // --- Circuit -------------------------------------------------------------------

@@ -179,8 +179,7 @@ TEST_F(PilotHeadingControlTest, SettlesAtOrInsideTheSettleBankOnlyRollsOutBeyond
             EXPECT_EQ(Bank(), 0.0);
             EXPECT_EQ(pilot_.mayTurn, 1);
         } else {
-            const double headingAfter =
-                c.side != 0 ? 2.05 - (c.bank / 200.0 + 0.004) : 2.05 + (0.004 - c.bank / 200.0);
+            const double headingAfter = c.side != 0 ? 2.05 - (c.bank / 200.0 + 0.004) : 2.05 + (0.004 - c.bank / 200.0);
             EXPECT_EQ(Bank(), c.bankAfterRollOut);
             EXPECT_EQ(Heading(), headingAfter);
             EXPECT_EQ(pilot_.mayTurn, 0);
@@ -272,7 +271,7 @@ TEST_F(PilotHeadingControlTest, TheWindowIsStrictAndWrapsOnlyBelowZero) {
         double target;
         bool inside;
     };
-    const double lowTarget = 0.05;              // below 10 degrees
+    const double lowTarget = 0.05;                 // below 10 degrees
     const double highTarget = kFullCircle - 0.05;  // above 350 degrees
     const double lowEdge = static_cast<double>(static_cast<float>(lowTarget - kTolerance)) + kFullCircle;
     const WindowCase cases[] = {
@@ -309,8 +308,7 @@ TEST_F(PilotHeadingControlTest, TheLowSideEdgeComesFromTheHostsWrapOfAFloat) {
     const double edge = static_cast<double>(narrowed) + 3.0;
     EXPECT_FALSE(WithinHeadingTolerance(edge, 0.05, kTolerance));
     EXPECT_TRUE(WithinHeadingTolerance(Above(edge), 0.05, kTolerance));
-    EXPECT_EQ(host_.CallTexts("WrapAngle"),
-              std::vector<std::string>(2, "WrapAngle(" + FormatFloat(narrowed) + ")"));
+    EXPECT_EQ(host_.CallTexts("WrapAngle"), std::vector<std::string>(2, "WrapAngle(" + FormatFloat(narrowed) + ")"));
 }
 
 TEST_F(PilotHeadingControlTest, AHeadingJustBelowFullCircleSettlesOnALowTarget) {

@@ -17,9 +17,9 @@
 namespace thermix::pilot_test {
 namespace {
 
+using test::named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::named_case::PrintTo;
 
 constexpr double kHigh = 2000.0;
 constexpr double kLow = 500.0;
@@ -107,6 +107,7 @@ TEST_P(PilotDecisionRuleTest, PicksTheFirstRuleThatHolds) {
 
 const float kJustInside = std::nextafter(750.0f, 0.0f);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, PilotDecisionRuleTest,
     ::testing::Values(
@@ -140,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"SecondsCircuitLowersTheSecondThreshold", 3, {kHigh, kLow, kHigh}, 1000.0f, 30.0f,
                  {"wander", "circuit", "follow"}}),
     test::CaseName());
+// clang-format on
 
 TEST_F(PilotDecisionTest, TheThirdGlidersCircuitLowersNoThreshold) {
     Launch(3, {kHigh, kHigh, kLow});

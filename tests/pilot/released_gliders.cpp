@@ -201,8 +201,6 @@ void ReleasedGlidersTest::ExpectHoldOf(int index, int seconds) {
     EXPECT_TRUE(Decided(index)) << "the hold did not end one second after " << seconds << " s";
 }
 
-std::string ReleasedGlidersTest::At(const WorldPosition& position) const {
-    return test::FormatPosition(position);
-}
+std::string ReleasedGlidersTest::At(const WorldPosition& position) const { return test::FormatPosition(position); }
 
 }  // namespace thermix::pilot_test

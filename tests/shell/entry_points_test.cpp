@@ -32,9 +32,7 @@ TEST_F(EntryPointTest, ReportsSdkVersion200BeforeAndAfterInitialisation) {
     EXPECT_EQ(Plugin().DLLGetSDKVersion(), 200);
 }
 
-TEST_F(EntryPointTest, ReferenceNumberIsZeroBeforeInitPrivate) {
-    EXPECT_EQ(Plugin().DLLGetReferenceNumber(), 0);
-}
+TEST_F(EntryPointTest, ReferenceNumberIsZeroBeforeInitPrivate) { EXPECT_EQ(Plugin().DLLGetReferenceNumber(), 0); }
 
 TEST_F(EntryPointTest, InitPrivateReturnsAndStoresTheReferenceNumber) {
     EXPECT_EQ(InitPrivate(4711), 4711);

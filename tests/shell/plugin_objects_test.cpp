@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, UnansweredObjectTest,
                                            TagPair{tags::kSubsystem, tags::kGliderWindow},
                                            TagPair{tags::kView, tags::kSubsystemType},
                                            TagPair{tags::kGliderWindow, tags::kWindowCategory},
-                                           TagPair{tags::kSubsystemType, tags::kSubsystem},
-                                           TagPair{0, 0}));
+                                           TagPair{tags::kSubsystemType, tags::kSubsystem}, TagPair{0, 0}));
 
 TEST_F(PluginObjectTest, DestroyingANullObjectDoesNothing) {
     DestroyObject(nullptr);

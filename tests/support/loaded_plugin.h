@@ -31,7 +31,6 @@ public:
     bool Unload();
     bool Loaded() const { return library_ != nullptr; }
 
-
 private:
     explicit LoadedPlugin(std::unique_ptr<PluginLibrary> library) : library_(std::move(library)) {}
 

@@ -12,7 +12,7 @@
 namespace thermix::test {
 namespace {
 
-extern "C" using ProbeCalendarTime = std::int64_t (*)();
+extern "C" using ProbeCalendarTime = std::int64_t(*)();
 
 class TimeProbeTest : public ::testing::Test {
 protected:
@@ -41,9 +41,8 @@ TEST_F(TimeProbeTest, UnpinnedTimeFollowsTheRealClock) {
     PinCalendarTime(5);
     UnpinCalendarTime();
     EXPECT_FALSE(PinnedCalendarTime().has_value());
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(static_cast<double>(probe()), static_cast<double>(now), 5.0);
 }
 

@@ -23,7 +23,9 @@
 namespace thermix::test {
 
 template <typename Case>
-concept NamedCase = requires(const Case& c) { std::string_view(c.name); };
+concept NamedCase = requires(const Case& c) {
+    std::string_view(c.name);
+};
 
 // INSTANTIATE_TEST_SUITE_P's name generator: the case's name.
 struct CaseName {

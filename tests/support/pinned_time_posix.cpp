@@ -37,7 +37,7 @@ std::optional<std::time_t> PinnedCalendarTime() {
 
 extern "C" std::time_t time(std::time_t* out) noexcept {
     const std::time_t seconds = thermix::test::pinned ? thermix::test::pinnedSeconds.load()
-                                                         : thermix::test::RealClockSeconds();
+                                                      : thermix::test::RealClockSeconds();
     if (out != nullptr) *out = seconds;
     return seconds;
 }

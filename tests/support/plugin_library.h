@@ -11,7 +11,7 @@ namespace thermix::test {
 
 // A library's exported function, as the loader hands it out. Callers cast it
 // to the function's real type.
-extern "C" using LibrarySymbol = void (*)();
+extern "C" using LibrarySymbol = void(*)();
 
 class PluginLibrary {
 public:

@@ -148,9 +148,7 @@ void LoadedPluginTest::SelectGlidersMenuItem() {
     SendEvent(tags::kMenuBar, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
 }
 
-void LoadedPluginTest::PressOptionsOk() {
-    SendEvent(tags::kGliderWindow, tags::kOkButton, kButtonEvent, 0);
-}
+void LoadedPluginTest::PressOptionsOk() { SendEvent(tags::kGliderWindow, tags::kOkButton, kButtonEvent, 0); }
 
 void LoadedPluginTest::SelectGliders(int count) {
     if (count < 0 || count > 3) {

@@ -31,8 +31,8 @@ struct TagValue {
 };
 
 struct RecordedArg {
-    using Value = std::variant<std::monostate, std::int64_t, TagValue, double, std::string, const void*,
-                               WorldPosition, Attitude, HostMessage>;
+    using Value = std::variant<std::monostate, std::int64_t, TagValue, double, std::string, const void*, WorldPosition,
+                               Attitude, HostMessage>;
 
     std::string text;  // as in the call's text
     Value value;       // monostate for output pointers

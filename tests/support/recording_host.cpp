@@ -243,13 +243,13 @@ ObjectState* RecordingHost::Resolve(const char* service, HostRef* object) {
     for (SimObject& sim : simObjects_) {
         if (sim.Ref() == object) {
             if (sim.live) return &sim.state;
-            ADD_FAILURE() << service << ": reference of host object sim" << sim.number << " ("
-                          << sim.modelFile << "), which was destroyed";
+            ADD_FAILURE() << service << ": reference of host object sim" << sim.number << " (" << sim.modelFile
+                          << "), which was destroyed";
             return nullptr;
         }
         if (sim.Block() == object) {
-            ADD_FAILURE() << service << ": got the start of host object sim" << sim.number
-                          << ", not its reference (" << kHostObjectRefOffset << " bytes in)";
+            ADD_FAILURE() << service << ": got the start of host object sim" << sim.number << ", not its reference ("
+                          << kHostObjectRefOffset << " bytes in)";
             return nullptr;
         }
     }
@@ -338,8 +338,8 @@ std::int32_t RecordingHost::FindAirportNear(const WorldPosition* near, AirportRe
     if (!airport.found) return 0;
     std::vector<kit::RunwayFields> fields;
     for (const Runway& runway : airport.runways) {
-        fields.push_back({runway.kind, runway.first.headingDegrees, runway.first.position,
-                          runway.second.headingDegrees, runway.second.position});
+        fields.push_back({runway.kind, runway.first.headingDegrees, runway.first.position, runway.second.headingDegrees,
+                          runway.second.position});
     }
     out->firstRunway = runwayLists_.emplace_back(fields).First();
     *extra = airport.extra;
@@ -564,8 +564,8 @@ std::int32_t RecordingHost::IsWindowOpen(Tag window) {
 }
 
 void RecordingHost::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title) {
-    Record("AddMenu", {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu),
-                       RecordedArg::Text(title)});
+    Record("AddMenu",
+           {RecordedArg::Int(zero), RecordedArg::TagArg(bar), RecordedArg::TagArg(menu), RecordedArg::Text(title)});
     if (callFails_) return;
 }
 
@@ -635,7 +635,8 @@ void RecordingHost::CloseWindow(Tag window) {
 
 void RecordingHost::UnknownService(std::size_t slot) {
     Record("UnknownService", {RecordedArg::Int(static_cast<std::int64_t>(slot))});
-    ADD_FAILURE() << "the plug-in called slot " << slot << " of the service table, which is not a service of the contract";
+    ADD_FAILURE() << "the plug-in called slot " << slot
+                  << " of the service table, which is not a service of the contract";
 }
 
 }  // namespace thermix::test

@@ -47,12 +47,12 @@ struct ObjectState {
     std::optional<float> heightAboveGround;
     float sizeFactor = 1.0f;
     std::int32_t status = 0;
-    std::string typeName;       // GetObjectTypeName; a host object's default is its model file
+    std::string typeName;  // GetObjectTypeName; a host object's default is its model file
     // False: GetObjectTypeName writes the name's bytes (at most the buffer's
     // size) and no terminator, as a host that fills the whole buffer does.
     bool typeNameTerminated = true;
-    std::string name;           // the last SetObjectName
-    std::string identityName;   // the last SetObjectIdentity
+    std::string name;          // the last SetObjectName
+    std::string identityName;  // the last SetObjectIdentity
     std::string identityLabel;
 };
 
@@ -160,8 +160,8 @@ public:
     std::function<double(float)> wrapHeading;  // unset: into [0, 2 pi)
     std::function<double(float)> wrapAngle;    // unset: into [0, 2 pi)
     TimeOfDayRecord timeOfDay{12, 0, 0, 0};
-    std::map<Tag, KeyBinding> keyBindings;  // BindKeyCommand writes here too
-    std::map<Tag, WindowState> windows;     // CreateWindowFromFile writes here
+    std::map<Tag, KeyBinding> keyBindings;                         // BindKeyCommand writes here too
+    std::map<Tag, WindowState> windows;                            // CreateWindowFromFile writes here
     std::map<std::pair<Tag, Tag>, std::vector<PopupLine>> popups;  // (window, popup)
     PopupSelection popupSelection;
     // Runs inside SendHostMessage after the call is recorded, with the
@@ -209,8 +209,8 @@ public:
 
     bool MenuItemChecked(Tag bar, Tag menu, Tag item) const;
     std::vector<PopupLine> PopupLines(Tag window, Tag popup) const;
-    std::vector<std::string> Notices() const;    // DrawNoticeText texts, in order
-    std::vector<HostMessage> Messages() const;   // SendHostMessage records, in order
+    std::vector<std::string> Notices() const;   // DrawNoticeText texts, in order
+    std::vector<HostMessage> Messages() const;  // SendHostMessage records, in order
 
     // The userData a new plug-in object carries until the plug-in sets it.
     static void* UnsetUserData();
@@ -241,7 +241,7 @@ private:
     std::map<std::tuple<Tag, Tag, Tag>, std::int32_t> menuChecks_;
     struct Failure {
         std::string_view service;
-        int calls;  // -1: every matching call
+        int calls;                                         // -1: every matching call
         std::function<bool(const RecordedCall&)> matches;  // unset: every call
     };
     static std::string_view ServiceName(ServiceSlot service);

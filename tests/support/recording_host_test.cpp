@@ -140,7 +140,8 @@ TEST_F(RecordingHostTest, FailEveryFailsOnlyTheMatchingCalls) {
 TEST_F(RecordingHostTest, DestroyingNeedsTheZeroedFirstWordAndALiveObject) {
     HostRef* ref = CreateObject();
     void* block = host.SimObjectNumber(1).Block();
-    EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::DestroySimObject>(static_cast<void*>(ref)), "not the host object's start");
+    EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::DestroySimObject>(static_cast<void*>(ref)),
+                            "not the host object's start");
     EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::DestroySimObject>(block), "must zero it first");
 
     HostRef* second = CreateObject();
@@ -158,9 +159,8 @@ TEST_F(RecordingHostTest, DestroyingNeedsTheZeroedFirstWordAndALiveObject) {
 TEST_F(RecordingHostTest, AReferenceTheHostNeverHandedOutFails) {
     UserVehicleRef unfilled{};
     float out = 0.0f;
-    EXPECT_NONFATAL_FAILURE(
-        CallService<ServiceSlot::GetObjectSizeFactor>(reinterpret_cast<HostRef*>(&unfilled), &out),
-        "never handed out");
+    EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::GetObjectSizeFactor>(reinterpret_cast<HostRef*>(&unfilled), &out),
+                            "never handed out");
     EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::GetObjectSizeFactor>(static_cast<HostRef*>(nullptr), &out),
                             "null object reference");
 }
@@ -322,7 +322,8 @@ TEST_F(RecordingHostTest, KeyBindingsAlwaysWriteBothOutputs) {
     CallService<ServiceSlot::GetKeyBinding>(tags::kAttachCommand, &first, &second);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
-    CallService<ServiceSlot::BindKeyCommand>(tags::kAttachCommand, "Glider Attached", std::int32_t{14}, std::int32_t{0});
+    CallService<ServiceSlot::BindKeyCommand>(tags::kAttachCommand, "Glider Attached", std::int32_t{14},
+                                             std::int32_t{0});
     host.keyBindings[tags::kDetachCommand] = KeyBinding{14, 1};
     CallService<ServiceSlot::GetKeyBinding>(tags::kAttachCommand, &first, &second);
     EXPECT_EQ(first, 14);
@@ -345,16 +346,19 @@ TEST_F(RecordingHostTest, WindowsExistFromCreationUntilTheHostDestroysThem) {
                 ElementsAre("CreateWindowFromFile('gldw', \"ThermixDLL_Options.win\", pobj1)"));
 
     PluginObject stranger{};
-    EXPECT_NONFATAL_FAILURE(
-        CallService<ServiceSlot::CreateWindowFromFile>(tags::kGliderWindow, "ThermixDLL_Options.win", &stranger),
-        "no plug-in object of the host");
+    EXPECT_NONFATAL_FAILURE(CallService<ServiceSlot::CreateWindowFromFile>(tags::kGliderWindow,
+                                                                           "ThermixDLL_Options.win", &stranger),
+                            "no plug-in object of the host");
 }
 
 TEST_F(RecordingHostTest, PopupsAppendAndClearAndMenusKeepTheirChecks) {
-    CallService<ServiceSlot::AddPopupItem>(tags::kGliderWindow, tags::kGliderPopup, tags::kOneGliderLine, "- 1 glider ");
-    CallService<ServiceSlot::AddPopupItem>(tags::kGliderWindow, tags::kGliderPopup, tags::kTwoGlidersLine, "- 2 gliders");
+    CallService<ServiceSlot::AddPopupItem>(tags::kGliderWindow, tags::kGliderPopup, tags::kOneGliderLine,
+                                           "- 1 glider ");
+    CallService<ServiceSlot::AddPopupItem>(tags::kGliderWindow, tags::kGliderPopup, tags::kTwoGlidersLine,
+                                           "- 2 gliders");
     EXPECT_THAT(host.PopupLines(tags::kGliderWindow, tags::kGliderPopup),
-                ElementsAre(PopupLine{tags::kOneGliderLine, "- 1 glider "}, PopupLine{tags::kTwoGlidersLine, "- 2 gliders"}));
+                ElementsAre(PopupLine{tags::kOneGliderLine, "- 1 glider "},
+                            PopupLine{tags::kTwoGlidersLine, "- 2 gliders"}));
     CallService<ServiceSlot::ClearPopup>(tags::kGliderWindow, tags::kGliderPopup);
     EXPECT_TRUE(host.PopupLines(tags::kGliderWindow, tags::kGliderPopup).empty());
 

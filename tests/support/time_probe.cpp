@@ -1,8 +1,8 @@
 // A stand-in plug-in that only reads the calendar time, built and loaded
 // like libthermix.so, to prove that a library loaded with RTLD_LOCAL sees
 // the time the test executable pins.
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 
 #if defined(_WIN32)
 #define PROBE_EXPORT extern "C" __declspec(dllexport)
@@ -10,6 +10,4 @@
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-PROBE_EXPORT std::int64_t ThermixProbeCalendarTime() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
+PROBE_EXPORT std::int64_t ThermixProbeCalendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -104,8 +104,10 @@ TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
         const char* message;
     } cases[] = {
         {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed_kt=0:10", "--out", out}, "FROM:TO:STEP"},
-        {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed_kt=5:0:1", "--out", out}, "TO must not be less than FROM"},
-        {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed_kt=0:60:60", "--out", out}, "'speed_kt' must be 0 to 40 kt (not 60)"},
+        {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed_kt=5:0:1", "--out", out},
+         "TO must not be less than FROM"},
+        {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed_kt=0:60:60", "--out", out},
+         "'speed_kt' must be 0 to 40 kt (not 60)"},
         {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed=0:10:5", "--out", out}, "unknown key 'speed'"},
         {{"sweep", kOneGlider, "--runs", "0", "--out", out}, "--runs"},
         {{"sweep", kOneGlider, "--runs", "2"}, "--out is required"},

@@ -10,11 +10,8 @@ TEST(SweepStatisticsTest, TheWilsonIntervalOfKnownProportions) {
         std::size_t successes, trials;
         double low, high;
     } cases[] = {
-        {8, 10, 0.4902, 0.9433},
-        {0, 10, 0.0, 0.2775},
-        {10, 10, 0.7225, 1.0},
-        {50, 100, 0.4038, 0.5962},
-        {1, 1, 0.2065, 1.0},
+        {8, 10, 0.4902, 0.9433},   {0, 10, 0.0, 0.2775}, {10, 10, 0.7225, 1.0},
+        {50, 100, 0.4038, 0.5962}, {1, 1, 0.2065, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.successes << " of " << c.trials);

@@ -17,10 +17,8 @@ TEST(VariationTest, ARangeGivesEveryStepUpToItsEnd) {
         const char* text;
         std::vector<double> values;
     } cases[] = {
-        {"wind.speed_kt=0:25:5", {0, 5, 10, 15, 20, 25}},
-        {"wind.speed_kt=0:1:0.25", {0, 0.25, 0.5, 0.75, 1}},
-        {"world.wind.from_deg=90:100:7", {90, 97}},
-        {"wind.gust_kt=5:5:1", {5}},
+        {"wind.speed_kt=0:25:5", {0, 5, 10, 15, 20, 25}}, {"wind.speed_kt=0:1:0.25", {0, 0.25, 0.5, 0.75, 1}},
+        {"world.wind.from_deg=90:100:7", {90, 97}},       {"wind.gust_kt=5:5:1", {5}},
         {"wind.speed_kt=0:0.3:0.1", {0, 0.1, 0.2, 0.3}},  // the last step is not lost to rounding
     };
     for (const Case& c : cases) {
@@ -82,8 +80,8 @@ TEST(VariationTest, RunsTakeTheCombinationsInTurnTheFirstChangingSlowest) {
 TEST(ScenarioSettingTest, ASettingIsReadAsTheFilesOwnValue) {
     const Scenario calm = LoadScenarioFile(kDefault, {});
     EXPECT_TRUE(calm.wind.Calm());
-    const Scenario windy =
-        LoadScenarioFile(kDefault, {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
+    const Scenario windy = LoadScenarioFile(
+        kDefault, {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
     EXPECT_EQ(windy.wind.speedKnots, 12.5);
     EXPECT_EQ(windy.wind.fromDegrees, 270.0);
     EXPECT_EQ(windy.startAlongFeet, 50.0);
@@ -96,7 +94,7 @@ TEST(ScenarioSettingTest, ASettingTheFileCannotHoldIsRefused) {
         const char* message;
     } cases[] = {
         {{"wind.speed_kt", -3}, "'speed_kt' must be 0 to 40 kt (not -3)"},  // the parser's own check
-        {{"wind.speed", 3}, "unknown key 'speed'"},                             // the parser's own check
+        {{"wind.speed", 3}, "unknown key 'speed'"},                         // the parser's own check
         {{"world.airfield.x", 1}, "set world.airfield.x: 'world.airfield' is not a table"},
         {{"world.airfield", 1}, "set world.airfield: the file's value is not a number"},
         {{"scenario.name", 1}, "set scenario.name: the file's value is not a number"},

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <string>
 
@@ -13,9 +12,9 @@
 namespace thermix::test {
 namespace {
 
+using named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using named_case::PrintTo;
 
 class AerotowBrakeMessageTest : public TowTest {
 protected:
@@ -114,23 +113,21 @@ TEST_P(AerotowAircraftTypeTest, OnlyTheExactTypeNameIsTheTowAircraft) {
 // the buffer's last byte.
 const std::string kFullBufferName = "ZI-19-REV" + std::string(23, 'X');
 
-INSTANTIATE_TEST_SUITE_P(
-    TypeNames, AerotowAircraftTypeTest,
-    ::testing::Values(TypeNameCase{"Exact", "ZI-19-REV", true, true},
-                      TypeNameCase{"LowerCase", "zi-19-rev", true, false},
-                      TypeNameCase{"Suffix", "ZI-19-REV2", true, false},
-                      TypeNameCase{"TrailingSpace", "ZI-19-REV ", true, false},
-                      TypeNameCase{"Prefix", "XZI-19-REV", true, false},
-                      TypeNameCase{"Shorter", "ZI-19-RE", true, false}, TypeNameCase{"Empty", "", true, false},
-                      TypeNameCase{"FullBufferUnterminated", kFullBufferName, false, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(TypeNames, AerotowAircraftTypeTest,
+                         ::testing::Values(TypeNameCase{"Exact", "ZI-19-REV", true, true},
+                                           TypeNameCase{"LowerCase", "zi-19-rev", true, false},
+                                           TypeNameCase{"Suffix", "ZI-19-REV2", true, false},
+                                           TypeNameCase{"TrailingSpace", "ZI-19-REV ", true, false},
+                                           TypeNameCase{"Prefix", "XZI-19-REV", true, false},
+                                           TypeNameCase{"Shorter", "ZI-19-RE", true, false},
+                                           TypeNameCase{"Empty", "", true, false},
+                                           TypeNameCase{"FullBufferUnterminated", kFullBufferName, false, false}),
+                         CaseName());
 
 // The record is kept between frames and only its four fields are rewritten,
 // so bytes the host wrote into it stay until the reset hook clears them.
 TEST_F(AerotowBrakeMessageTest, ResetMessagesClearsWhatTheHostLeftInTheRecord) {
-    Host().onHostMessage = [](HostMessage& message) {
-        std::memset(&message, 0xEE, sizeof message);
-    };
+    Host().onHostMessage = [](HostMessage& message) { std::memset(&message, 0xEE, sizeof message); };
     PressAttach();
     RunFrame();
     Host().onHostMessage = nullptr;

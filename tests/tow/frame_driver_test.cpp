@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -120,12 +119,11 @@ TEST_P(AerotowReleaseHeightTest, ReleasesOnlyMoreThanTenAboveTheGround) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtTheBoundary, AerotowReleaseHeightTest,
-    ::testing::Values(ReleaseCase{"ExactlyTenAbove", 1487.5, false},
-                      ReleaseCase{"JustMoreThanTenAbove", std::nextafter(1487.5, 0.0), true},
-                      ReleaseCase{"BelowTen", 1490.0, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(AtTheBoundary, AerotowReleaseHeightTest,
+                         ::testing::Values(ReleaseCase{"ExactlyTenAbove", 1487.5, false},
+                                           ReleaseCase{"JustMoreThanTenAbove", std::nextafter(1487.5, 0.0), true},
+                                           ReleaseCase{"BelowTen", 1490.0, false}),
+                         CaseName());
 
 TEST_F(AerotowFrameDriverTest, ReleaseCommandWhileTooLowLeavesTheGliderOnTheHookUntilTheTowResumes) {
     SpawnGliders(1);
@@ -199,13 +197,12 @@ TEST_P(AerotowFrameStepTest, GatesOnlyThePilotsTick) {
     EXPECT_EQ(CallsOnGlider(releaseFrame, 0).empty(), !GetParam().ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, AerotowFrameStepTest,
-    ::testing::Values(StepCase{"Positive", LoadedPluginTest::kFrameStep, true},
-                      StepCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), true},
-                      StepCase{"Zero", 0.0f, false}, StepCase{"NegativeZero", -0.0f, false},
-                      StepCase{"Negative", -LoadedPluginTest::kFrameStep, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Steps, AerotowFrameStepTest,
+                         ::testing::Values(StepCase{"Positive", LoadedPluginTest::kFrameStep, true},
+                                           StepCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), true},
+                                           StepCase{"Zero", 0.0f, false}, StepCase{"NegativeZero", -0.0f, false},
+                                           StepCase{"Negative", -LoadedPluginTest::kFrameStep, false}),
+                         CaseName());
 
 // A rebuilt roster has no glider on the hook, whether it grows or shrinks
 // and whether a frame runs with no gliders in between.
@@ -261,13 +258,12 @@ TEST_P(AerotowRebuildFreesTheHookTest, ReleaseCommandBeforeTheRebuildTestsNoNewG
     EXPECT_THAT(NoticesIn(FrameCalls()), ElementsAre("GLIDER #0 ATTACHED"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, AerotowRebuildFreesTheHookTest,
-    ::testing::Values(RebuildCase{"GrowingFromOne", 1, 0, 2, true},
-                      RebuildCase{"ShrinkingBelowTheTowedIndex", 2, 1, 1, true},
-                      RebuildCase{"GrowingWithoutAFrameInBetween", 1, 0, 3, false},
-                      RebuildCase{"ShrinkingWithoutAFrameInBetween", 3, 2, 2, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Counts, AerotowRebuildFreesTheHookTest,
+                         ::testing::Values(RebuildCase{"GrowingFromOne", 1, 0, 2, true},
+                                           RebuildCase{"ShrinkingBelowTheTowedIndex", 2, 1, 1, true},
+                                           RebuildCase{"GrowingWithoutAFrameInBetween", 1, 0, 3, false},
+                                           RebuildCase{"ShrinkingWithoutAFrameInBetween", 3, 2, 2, false}),
+                         CaseName());
 
 }  // namespace
 }  // namespace thermix::test

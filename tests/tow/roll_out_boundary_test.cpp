@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 
 #include "fleet/tow_director.h"
@@ -14,8 +13,8 @@
 namespace thermix::test {
 namespace {
 
-using ::testing::ElementsAre;
 using named_case::PrintTo;
+using ::testing::ElementsAre;
 
 // The float that one frame's decay brings to exactly 4.0.
 float SpeedDecayingToFour() {
@@ -74,12 +73,12 @@ TEST_P(AerotowRollOutBoundaryTest, StopsInTheFirstFrameThatEndsBelowFour) {
     EXPECT_THAT(host_.CallTexts(), ElementsAre("GetSimTimeOfDay()")) << "stopped: neither rolled nor pushed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TouchdownSpeeds, AerotowRollOutBoundaryTest,
-    ::testing::Values(BoundaryCase{"AtRest", 0.0f, {"0"}}, BoundaryCase{"JustBelowFour", 3.99f, {"0"}},
-                      BoundaryCase{"AtFour", 4.0f, {"0"}},
-                      BoundaryCase{"DecayingToExactlyFour", SpeedDecayingToFour(), {"4", "0"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(TouchdownSpeeds, AerotowRollOutBoundaryTest,
+                         ::testing::Values(BoundaryCase{"AtRest", 0.0f, {"0"}},
+                                           BoundaryCase{"JustBelowFour", 3.99f, {"0"}},
+                                           BoundaryCase{"AtFour", 4.0f, {"0"}},
+                                           BoundaryCase{"DecayingToExactlyFour", SpeedDecayingToFour(), {"4", "0"}}),
+                         CaseName());
 
 }  // namespace
 }  // namespace thermix::test

@@ -65,7 +65,8 @@ TEST_P(AerotowRollOutTest, FromCruiseSpeedStopsInItsFiveHundredThirtySecondFrame
                                 "SetObjectSpeed(" + ref + ", " + FormatFloat(speed) + ")",
                                 "DrawNoticeText(\"" + StoppedNotice(speed) + "\", 10)"));
         if (frames == 1) {
-            EXPECT_NEAR(GliderObject(0).state.attitude.heading - kRunwayHeading, kHalfDegree, 1e-15) << "half a degree off at once";
+            EXPECT_NEAR(GliderObject(0).state.attitude.heading - kRunwayHeading, kHalfDegree, 1e-15)
+                << "half a degree off at once";
         }
     }
     EXPECT_TRUE(stopped);

@@ -43,7 +43,8 @@ std::string FirstMismatch(const std::vector<float>& speeds) {
         if (std::memcmp(expected, written, sizeof expected) != 0) {
             char bits[16];
             std::snprintf(bits, sizeof bits, "0x%08x", static_cast<unsigned>(BitsOfFloat(speed)));
-            return std::string(bits) + ": \"" + expected + "\" expected, \"" + std::string(written, strnlen(written, sizeof written)) + "\" written";
+            return std::string(bits) + ": \"" + expected + "\" expected, \"" +
+                   std::string(written, strnlen(written, sizeof written)) + "\" written";
         }
     }
     return {};
@@ -81,10 +82,12 @@ TEST(AerotowStoppedNoticeTest, MatchesTheCLibraryOnEveryExactTie) {
 
 TEST(AerotowStoppedNoticeTest, MatchesTheCLibraryAtTheEdges) {
     const float infinity = std::numeric_limits<float>::infinity();
+    // clang-format off
     std::vector<float> speeds = {0.0f, -0.0f, 4.0f, 3.99f, 110.0f, 0.004f, 0.005f, 0.015f, 0.995f,
                                  9.995f, 99.995f, 999.995f, 9999.995f, 42949672.0f, 42949676.0f, 1e9f,
                                  FLT_MIN, FLT_TRUE_MIN, FLT_MAX, infinity, -infinity,
                                  std::numeric_limits<float>::quiet_NaN()};
+    // clang-format on
     // Both neighbours of each, where rounding carries into a new digit or
     // the hundredths leave 32 bits.
     const std::size_t named = speeds.size();
@@ -98,7 +101,8 @@ TEST(AerotowStoppedNoticeTest, MatchesTheCLibraryAtTheEdges) {
 TEST(AerotowStoppedNoticeTest, MatchesTheCLibraryAcrossAllFloats) {
     // Every sign, exponent and NaN pattern, at a stride prime to 2.
     std::vector<float> speeds;
-    for (std::uint64_t bits = 0; bits <= 0xffffffffU; bits += 65521) speeds.push_back(FloatOfBits(static_cast<std::uint32_t>(bits)));
+    for (std::uint64_t bits = 0; bits <= 0xffffffffU; bits += 65521)
+        speeds.push_back(FloatOfBits(static_cast<std::uint32_t>(bits)));
     EXPECT_EQ(FirstMismatch(speeds), "");
 }
 

@@ -15,8 +15,8 @@
 namespace thermix::test {
 namespace {
 
-using ::testing::ElementsAre;
 using named_case::PrintTo;
+using ::testing::ElementsAre;
 
 // Worked by hand for the user's heading 1.0 (kAirborneAttitude): the rope's
 // end lies 20 size factors behind, -20 (cos 1, sin 1) = (-10.806046117,
@@ -25,9 +25,9 @@ constexpr double kBehindFirst = -10.806046117362796;
 constexpr double kBehindSecond = -16.829419696157930;
 // Each tow frame moves the glider's attitude 0.025 of the way to the user's,
 // (0.1, 1.0, 0.2): after n frames from zero it is (1 - 0.975^n) of it.
-constexpr Attitude kAfterOneFrame{0.0025, 0.025, 0.005};     // 1 - 0.975 = 0.025
-constexpr Attitude kAfterTwoFrames{0.0049375, 0.049375, 0.009875};        // 0.049375
-constexpr Attitude kAfterThreeFrames{0.0073140625, 0.073140625, 0.014628125};  // 0.073140625
+constexpr Attitude kAfterOneFrame{0.0025, 0.025, 0.005};                               // 1 - 0.975 = 0.025
+constexpr Attitude kAfterTwoFrames{0.0049375, 0.049375, 0.009875};                     // 0.049375
+constexpr Attitude kAfterThreeFrames{0.0073140625, 0.073140625, 0.014628125};          // 0.073140625
 constexpr Attitude kAfterFourFrames{0.0096312109375, 0.096312109375, 0.019262421875};  // 0.096312109375
 
 void ExpectPosition(const WorldPosition& actual, const WorldPosition& expected) {
@@ -175,18 +175,17 @@ TEST_P(AerotowStatusTest, HoldsTheGliderAtTheFieldWhileTheUserReportsAStatus) {
 
 constexpr double kTowPointAltitude = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, AerotowStatusTest,
-    ::testing::Values(StatusCase{"Airborne", 0, kTowPointAltitude, false, false},
-                      StatusCase{"Rolling", 1, TowTest::kFieldElevation + 0.75, true, false},
-                      StatusCase{"Resting", 2, TowTest::kFieldElevation + 0.25, false, true},
-                      StatusCase{"OtherPositive", 3, TowTest::kFieldElevation + 0.75, true, false},
-                      StatusCase{"Negative", -1, TowTest::kFieldElevation + 0.75, true, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Statuses, AerotowStatusTest,
+                         ::testing::Values(StatusCase{"Airborne", 0, kTowPointAltitude, false, false},
+                                           StatusCase{"Rolling", 1, TowTest::kFieldElevation + 0.75, true, false},
+                                           StatusCase{"Resting", 2, TowTest::kFieldElevation + 0.25, false, true},
+                                           StatusCase{"OtherPositive", 3, TowTest::kFieldElevation + 0.75, true, false},
+                                           StatusCase{"Negative", -1, TowTest::kFieldElevation + 0.75, true, false}),
+                         CaseName());
 
 struct SizeFactorCase {
     float sizeFactor;
-    double first;  // 500 + 20 size factors * -cos 1
+    double first;   // 500 + 20 size factors * -cos 1
     double second;  // 600 + 20 size factors * -sin 1
 };
 

@@ -7,9 +7,7 @@ namespace thermix::test {
 void TowTest::SetUp() {
     PluginTest::SetUp();
     if (HasFatalFailure()) return;
-    ProgramAirport({Runway{.kind = 4,
-                           .first = {30.0f, kThreshold},
-                           .second = {210.0f, kThreshold}}});
+    ProgramAirport({Runway{.kind = 4, .first = {30.0f, kThreshold}, .second = {210.0f, kThreshold}}});
     Host().wrapHeading = [](float) { return kRunwayHeading; };
     ProgramGroundElevation(kFieldElevation);
     RegisterKeys();

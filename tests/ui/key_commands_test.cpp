@@ -15,9 +15,9 @@
 namespace thermix::test {
 namespace {
 
+using named_case::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using named_case::PrintTo;
 
 constexpr const char* kQueryAttach = "GetKeyBinding('atch', out, out)";
 constexpr const char* kQueryDetach = "GetKeyBinding('dtch', out, out)";
@@ -53,6 +53,7 @@ TEST_P(RegisterKeysTest, OnlyACommandWithoutABindingGetsItsDefault) {
     EXPECT_EQ(detach.second, c.detachAfter.second);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bindings, RegisterKeysTest,
     ::testing::Values(
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"DetachBoundByItsFirstValueOnly", {}, KeyBinding{9, 0}, {kQueryAttach, kBindAttach, kQueryDetach},
                      {14, 0}, {9, 0}}),
     CaseName());
+// clang-format on
 
 // The default bindings registered and two gliders chosen, so presses count.
 class KeyCommandTest : public PluginTest {

@@ -147,8 +147,8 @@ class OptionsWindowCountLineTest : public OptionsWindowTest, public ::testing::W
 TEST_P(OptionsWindowCountLineTest, ConfirmingACountLineSetsItsCountAndClosesTheWindow) {
     ConfirmSelection(GetParam().text);
 
-    EXPECT_THAT(CallTexts(),
-                ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')", "CloseWindow('gldw')"));
+    EXPECT_THAT(CallTexts(), ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')",
+                                         "CloseWindow('gldw')"));
     EXPECT_FALSE(Window().onScreen);
     EXPECT_TRUE(MenuItemChecked()) << "the check mark stays set while gliders are chosen";
     EXPECT_EQ(RunFrameAndSeeFleetChange(), (FleetChange{GetParam().count, 0}));
@@ -185,7 +185,8 @@ TEST_F(OptionsWindowTest, ConfirmingNoGlidersSetsTheCountToZeroAndClearsTheCheck
     EXPECT_EQ(RunFrameAndSeeFleetChange(), (FleetChange{0, 2}));
 
     SelectGlidersMenuItem();
-    EXPECT_THAT(PopupLines(), ElementsAre(kOneGlider, kTwoGliders, kThreeGliders)) << "back at 0 the counts are offered";
+    EXPECT_THAT(PopupLines(), ElementsAre(kOneGlider, kTwoGliders, kThreeGliders))
+        << "back at 0 the counts are offered";
     EXPECT_TRUE(MenuItemChecked());
 }
 
@@ -204,23 +205,22 @@ TEST_P(OptionsWindowUnmatchedTextTest, LeavesTheCountAndTheCheckMarkAndStillClos
 
     ConfirmSelection(GetParam().text);
 
-    EXPECT_THAT(CallTexts(),
-                ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')", "CloseWindow('gldw')"));
+    EXPECT_THAT(CallTexts(), ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')",
+                                         "CloseWindow('gldw')"));
     EXPECT_FALSE(Window().onScreen);
     EXPECT_TRUE(MenuItemChecked());
     EXPECT_EQ(RunFrameAndSeeFleetChange(), FleetChange{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, OptionsWindowUnmatchedTextTest,
-    ::testing::Values(UnmatchedCase{"NothingSelectedAtZero", 0, ""},
-                      UnmatchedCase{"OneGliderWithoutItsBlank", 0, "- 1 glider"},
-                      UnmatchedCase{"CountLineInAnotherCase", 0, "- 2 Gliders"},
-                      UnmatchedCase{"CountLineWithASuffix", 0, "- 3 gliders!"},
-                      UnmatchedCase{"NothingSelectedAtTwo", 2, ""},
-                      UnmatchedCase{"NoGlidersInAnotherCase", 2, "-no gliders"},
-                      UnmatchedCase{"NoGlidersCutShort", 2, "-NO glider"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Texts, OptionsWindowUnmatchedTextTest,
+                         ::testing::Values(UnmatchedCase{"NothingSelectedAtZero", 0, ""},
+                                           UnmatchedCase{"OneGliderWithoutItsBlank", 0, "- 1 glider"},
+                                           UnmatchedCase{"CountLineInAnotherCase", 0, "- 2 Gliders"},
+                                           UnmatchedCase{"CountLineWithASuffix", 0, "- 3 gliders!"},
+                                           UnmatchedCase{"NothingSelectedAtTwo", 2, ""},
+                                           UnmatchedCase{"NoGlidersInAnotherCase", 2, "-no gliders"},
+                                           UnmatchedCase{"NoGlidersCutShort", 2, "-NO glider"}),
+                         CaseName());
 
 // The recording host's GetPopupSelectionText, keeping the buffer the plug-in
 // hands in, and its IsWindowOpen, copying that buffer: the plug-in asks
@@ -241,9 +241,10 @@ extern "C" std::int32_t CopyingIsWindowOpen(Tag window) {
 
 TEST_F(OptionsWindowTest, AThirtyTwoCharacterSelectionIsCutAtTheBuffersLastByte) {
     HostServices services = RecordingHost::Table();
-    services.slots[ServiceTraits<ServiceSlot::GetPopupSelectionText>::kSlot] =
-        reinterpret_cast<AnyService>(&KeepingGetPopupSelectionText);
-    services.slots[ServiceTraits<ServiceSlot::IsWindowOpen>::kSlot] = reinterpret_cast<AnyService>(&CopyingIsWindowOpen);
+    services.slots[ServiceTraits<ServiceSlot::GetPopupSelectionText>::kSlot] = reinterpret_cast<AnyService>(
+        &KeepingGetPopupSelectionText);
+    services.slots[ServiceTraits<ServiceSlot::IsWindowOpen>::kSlot] = reinterpret_cast<AnyService>(
+        &CopyingIsWindowOpen);
     ASSERT_EQ(Plugin().DLLInitPrivate(&services, kReferenceNumber), kReferenceNumber);
     lastPopupBuffer = nullptr;
     comparedPopupText.clear();
@@ -255,8 +256,8 @@ TEST_F(OptionsWindowTest, AThirtyTwoCharacterSelectionIsCutAtTheBuffersLastByte)
     ASSERT_NE(lastPopupBuffer, nullptr);
     EXPECT_EQ(comparedPopupText, written.substr(0, kPopupTextSize - 1) + '\0')
         << "the last byte is the terminator; the others are as the host wrote them";
-    EXPECT_THAT(CallTexts(),
-                ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')", "CloseWindow('gldw')"));
+    EXPECT_THAT(CallTexts(), ElementsAre("GetPopupSelectionText('gldw', 'npop', out)", "IsWindowOpen('gldw')",
+                                         "CloseWindow('gldw')"));
     EXPECT_EQ(RunFrameAndSeeFleetChange(), FleetChange{});
 }
 

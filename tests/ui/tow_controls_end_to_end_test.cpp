@@ -21,7 +21,8 @@ TEST_F(TowControlsEndToEndTest, TwoGlidersChosenInTheWindowAreSpawnedAndTheFirst
 
     SelectGlidersMenuItem();
     const std::vector<PopupLine> lines = Host().PopupLines(tags::kGliderWindow, tags::kGliderPopup);
-    const auto two = std::find_if(lines.begin(), lines.end(), [](const PopupLine& line) { return line.text == "- 2 gliders"; });
+    const auto two = std::find_if(lines.begin(), lines.end(),
+                                  [](const PopupLine& line) { return line.text == "- 2 gliders"; });
     ASSERT_NE(two, lines.end()) << "the window offers two gliders";
     ProgramPopupSelection(two->text);
     PressOptionsOk();

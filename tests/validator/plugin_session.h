@@ -38,7 +38,6 @@ public:
     const PluginHooks& Hooks() const { return hooks_; }
 
 private:
-
     std::string path_;
     void* handle_ = nullptr;
     PluginExports exports_{};

@@ -8,7 +8,6 @@
 #include "plugin_session.h"
 #include "validator_host.h"
 
-
 namespace thermix::validator {
 namespace {
 
@@ -32,8 +31,8 @@ std::string NullPluginObject(const std::string& library) {
     ValidatorHost host;
     session.Start(host);
     host.pluginObjectsFail = true;
-    const std::array<std::pair<Tag, Tag>, 2> kinds = {
-        std::pair{tags::kWindowCategory, tags::kGliderWindow}, std::pair{tags::kSubsystem, tags::kSubsystemType}};
+    const std::array<std::pair<Tag, Tag>, 2> kinds = {std::pair{tags::kWindowCategory, tags::kGliderWindow},
+                                                      std::pair{tags::kSubsystem, tags::kSubsystemType}};
     for (const auto& [category, type] : kinds) {
         PluginObject sentinel{};
         PluginObject* object = &sentinel;

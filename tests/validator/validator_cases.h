@@ -9,7 +9,7 @@ namespace thermix::validator {
 
 struct ValidatorCase {
     const char* name;
-    const char* what;  // one line for the report
+    const char* what;                                // one line for the report
     std::string (*run)(const std::string& library);  // empty: passed
 };
 
