@@ -54,24 +54,26 @@ void GliderTracker::Observe() {
         const std::size_t index = IndexOf(object);
         GliderHistory& history = histories_[index];
         Watch& watch = watches_[index];
-        watch.lastSeenPass = pass_;
-        if (objectsChanged) seenNow_.push_back(index);
-        CopyNameIfChanged(history, watch, object);
+        if (objectsChanged) {
+            watch.lastSeenPass = pass_;
+            seenNow_.push_back(index);
+        }
+        if (watch.nameChanges != object.nameChanges) CopyName(history, watch, object);
         Advance(history, object);
     });
     if (objectsChanged) MarkDestroyed();
 }
 
-void GliderTracker::CopyNameIfChanged(GliderHistory& history, Watch& watch, const SimObject& object) {
+void GliderTracker::CopyName(GliderHistory& history, Watch& watch, const SimObject& object) {
     // Copied when the host changed the name since the last copy (an empty
     // name leaves the history's as it was).
-    if (watch.nameChanges == object.nameChanges) return;
     watch.nameChanges = object.nameChanges;
     if (!object.name.empty() && history.name != object.name) history.name = object.name;
 }
 
 void GliderTracker::MarkDestroyed() {
-    // Only an object seen before can have gone.
+    // Only an object seen before can have gone; every live one was stamped
+    // with this pass.
     for (const std::size_t index : live_) {
         if (watches_[index].lastSeenPass == pass_) continue;
         histories_[index].destroyed = true;

@@ -57,7 +57,7 @@ public:
 private:
     // What the tracker keeps beside each history, at the same index.
     struct Watch {
-        std::uint64_t lastSeenPass = 0;
+        std::uint64_t lastSeenPass = 0;  // the last pass in which objects came or went that saw it
         std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
     };
 
@@ -66,7 +66,7 @@ private:
         return AddHistory(object);
     }
     std::size_t AddHistory(const SimObject& object);
-    void CopyNameIfChanged(GliderHistory& history, Watch& watch, const SimObject& object);
+    void CopyName(GliderHistory& history, Watch& watch, const SimObject& object);
     // Marks the histories of the objects seen before and not in this pass.
     void MarkDestroyed();
     // Moves a history on to its next phase when the object shows it.

@@ -31,7 +31,8 @@ ObjectRegistry::ObjectRegistry() : user_(std::make_unique<SimObject>()) {
 SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
     auto entry = std::make_unique<Entry>();
     entry->object.id = nextId_++;
-    entry->block.ref = ReferenceRecord(kObjectRecordTag, entry->object.id);
+    entry->issued = ReferenceRecord(kObjectRecordTag, entry->object.id);
+    entry->block.ref = entry->issued;
     block = &entry->block;
     entryByReference_[&entry->block.ref] = entry.get();
     entries_.push_back(std::move(entry));
@@ -67,27 +68,9 @@ void ObjectRegistry::FillUserReference(thermix::HostRef* record) {
     ForgetResolved();
 }
 
-SimObject* ObjectRegistry::Resolve(const thermix::HostRef* reference) {
-    if (reference == nullptr) return nullptr;
-    // The plug-in asks about the same objects several times in a frame:
-    // where a reference points is kept until an object or a user record
-    // comes or goes.
-    if (reference == lastObject_.reference) return Named(lastObject_);
-    if (reference == lastUser_.reference) return Named(lastUser_);
-    const Located located = Locate(reference);
-    (located.userRecord ? lastUser_ : lastObject_) = located;
-    return Named(located);
-}
-
-SimObject* ObjectRegistry::Named(const Located& located) const {
-    if (located.entry != nullptr) {
-        Entry& entry = *located.entry;
-        return SameRecord(entry.block.ref, ReferenceRecord(kObjectRecordTag, entry.object.id)) ? &entry.object
-                                                                                               : nullptr;
-    }
-    if (!located.userRecord) return nullptr;
+SimObject* ObjectRegistry::UserNamedBy(const thermix::HostRef* record) const {
     thermix::UserVehicleRef content{};
-    std::memcpy(&content, located.reference, sizeof content);
+    std::memcpy(&content, record, sizeof content);
     return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
 }
 

@@ -3,6 +3,7 @@
 // no live object is never followed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -41,7 +42,15 @@ public:
     // Fills a record supplied by the plug-in with the user's reference.
     void FillUserReference(thermix::HostRef* record);
     // The object a reference names, or null when it names no live object.
-    SimObject* Resolve(const thermix::HostRef* reference);
+    SimObject* Resolve(const thermix::HostRef* reference) {
+        if (reference == nullptr) return nullptr;
+        // Where a reference points is kept until an object or a user record
+        // comes or goes; the record it points at is checked every time.
+        Located& slot = ResolvedSlot(reference);
+        if (slot.reference != reference) slot = Locate(reference);
+        if (slot.entry != nullptr) return slot.entry->Intact() ? &slot.entry->object : nullptr;
+        return slot.userRecord ? UserNamedBy(reference) : nullptr;
+    }
 
     SimObject* FindByName(const char* name);
 
@@ -59,6 +68,13 @@ private:
     struct Entry {
         HostObjectBlock block{};
         SimObject object;
+        thermix::UserVehicleRef issued{};  // the reference record as the host wrote it
+
+        // The block's reference record still as issued.
+        bool Intact() const {
+            return block.ref.words[0] == issued.words[0] && block.ref.words[1] == issued.words[1] &&
+                   block.ref.words[2] == issued.words[2];
+        }
     };
 
     // Where a reference points: a live object's block, a user record this
@@ -69,10 +85,15 @@ private:
         bool userRecord = false;
     };
     Located Locate(const thermix::HostRef* reference) const;
-    // The object a located reference names, once its record is checked.
-    SimObject* Named(const Located& located) const;
+    // The user's aircraft when the user record holds its reference, else null.
+    SimObject* UserNamedBy(const thermix::HostRef* record) const;
+    // The place Resolve keeps what it found for a reference: one of a few,
+    // chosen by the reference's address.
+    Located& ResolvedSlot(const thermix::HostRef* reference) {
+        return resolved_[(reinterpret_cast<std::uintptr_t>(reference) >> 3) % resolved_.size()];
+    }
     // Forgets what Resolve kept: an object or a user record came or went.
-    void ForgetResolved() { lastObject_ = lastUser_ = {}; }
+    void ForgetResolved() { resolved_.fill({}); }
 
     std::unique_ptr<SimObject> user_;
     std::vector<std::unique_ptr<Entry>> entries_;
@@ -82,11 +103,9 @@ private:
     std::vector<const void*> userRecords_;
     std::uint32_t nextId_ = 2;
     std::uint64_t changes_ = 0;
-    // The last reference resolved that was not a user record, and the last
-    // one that was: the plug-in turns from an object to the user's aircraft
-    // and back within a frame.
-    Located lastObject_;
-    Located lastUser_;
+    // Where the references resolved lately point: the plug-in asks about
+    // the same few objects and user records over and over within a frame.
+    std::array<Located, 8> resolved_{};
 };
 
 }  // namespace simhost

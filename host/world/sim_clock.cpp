@@ -16,8 +16,7 @@ double SimClock::TimeOfDay() const {
     return std::fmod(sinceMidnight, kSecondsPerDay);
 }
 
-thermix::TimeOfDayRecord SimClock::TimeOfDayRecord() const {
-    if (recordFrame_ == frame_) return record_;
+thermix::TimeOfDayRecord SimClock::RecordAnew() const {
     recordFrame_ = frame_;
     // The whole seconds of TimeOfDay(): the sum is never negative, so the
     // cast is its floor, and fmod by a whole day is exact, so taking the

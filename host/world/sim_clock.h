@@ -23,15 +23,20 @@ public:
     double Elapsed() const { return static_cast<double>(frame_) / framesPerSecond_; }
     // Seconds since midnight, in [0, 86400).
     double TimeOfDay() const;
-    thermix::TimeOfDayRecord TimeOfDayRecord() const;
+    thermix::TimeOfDayRecord TimeOfDayRecord() const {
+        // Asked for several times a frame: looked at on the frame's first query.
+        return recordFrame_ == frame_ ? record_ : RecordAnew();
+    }
 
 private:
+    thermix::TimeOfDayRecord RecordAnew() const;
+
     double start_;
     int framesPerSecond_;
     float frameStep_;
     std::uint64_t frame_ = 0;
-    // The record of the current frame, looked at on its first query and
-    // rebuilt only when the whole second changed.
+    // The record of the current frame, rebuilt only when the whole second
+    // changed.
     mutable std::uint64_t recordFrame_ = UINT64_MAX;
     mutable std::int64_t recordWhole_ = -1;
     mutable thermix::TimeOfDayRecord record_{};
