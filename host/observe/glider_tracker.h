@@ -58,7 +58,7 @@ private:
     // What the tracker keeps beside each history, at the same index.
     struct Watch {
         std::uint64_t lastSeenPass = 0;  // the last pass in which objects came or went that saw it
-        std::uint32_t nameChanges = 0;  // the object's count when its name was last copied
+        std::uint32_t nameChanges = 0;   // the object's count when its name was last copied
     };
 
     std::size_t IndexOf(const SimObject& object) {

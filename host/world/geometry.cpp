@@ -2,21 +2,7 @@
 
 #include <cmath>
 
-#include "kit/angle_wrap.h"
-
 namespace simhost {
-
-double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
-
-double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
-
-double WrapTwoPi(double radians) { return thermix::kit::WrapToFullTurn(radians); }
-
-double HeadingDifference(double current, double target) {
-    double difference = WrapTwoPi(target - current);
-    if (difference > kPi) difference -= kTwoPi;
-    return difference;
-}
 
 double HorizontalDistanceFeet(const WorldPosition& a, const WorldPosition& b) {
     return std::hypot(b.first - a.first, b.second - a.second) * kFeetPerArcSecond;

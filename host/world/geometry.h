@@ -2,6 +2,7 @@
 // arc-seconds around the airfield, altitude in feet above sea level.
 #pragma once
 
+#include "kit/angle_wrap.h"
 #include "thermix/records.h"
 
 namespace simhost {
@@ -14,14 +15,18 @@ inline constexpr double kFeetPerNauticalMile = 6076.12;
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2.0 * kPi;
 
-double DegreesToRadians(double degrees);
-double RadiansToDegrees(double radians);
+inline double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
+inline double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
 
 // The same angle in [0, 2π).
-double WrapTwoPi(double radians);
+inline double WrapTwoPi(double radians) { return thermix::kit::WrapToFullTurn(radians); }
 
 // The signed difference target − current brought into (−π, π].
-double HeadingDifference(double current, double target);
+inline double HeadingDifference(double current, double target) {
+    double difference = WrapTwoPi(target - current);
+    if (difference > kPi) difference -= kTwoPi;
+    return difference;
+}
 
 // Horizontal distance in feet; the altitudes are ignored.
 double HorizontalDistanceFeet(const WorldPosition& a, const WorldPosition& b);

@@ -9,9 +9,8 @@ void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
     position.second += wind.east * seconds / kFeetPerArcSecond;
 }
 
-void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind) {
-    const bool drifting = !object.onGround && !wind.Calm();
-    if (object.speed == 0.0 && !drifting) return;
+void MoveMovingObject(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind,
+                      bool drifting) {
     const SimObject::CosSin& pitch = CosSinOf(object.pitchTrig, object.attitude.pitch);
     const SimObject::CosSin& heading = CosSinOf(object.headingTrig, object.attitude.heading);
     const double horizontalArcSeconds = object.speed * pitch.cos * seconds / kFeetPerArcSecond;
@@ -30,17 +29,6 @@ void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain
 
 void SettleOnTerrain(SimObject& object, const Terrain& terrain) {
     SettleOnGround(object, terrain.ElevationAt(object.position));
-}
-
-void SettleOnGround(SimObject& object, double ground) {
-    if (object.position.altitude <= ground) {
-        object.position.altitude = ground;
-        object.heightAboveGround = 0.0;
-        object.onGround = true;
-    } else {
-        object.heightAboveGround = object.position.altitude - ground;
-        object.onGround = false;
-    }
 }
 
 }  // namespace simhost

@@ -9,12 +9,22 @@
 
 namespace simhost {
 
+// Moves an object that moves (has a speed or drifts) for `seconds`; see
+// MoveAlongAttitude.
+void MoveMovingObject(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind,
+                      bool drifting);
+
 // Moves the object for `seconds` along its heading and pitch at its speed:
 // horizontal speed × cos pitch, descent speed × sin pitch (pitch is positive
 // nose-down). It never goes below the ground; an object on the ground that
 // does not climb follows the ground. An object in the air is carried by the
-// wind as well; one on the ground is not.
-void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind = {});
+// wind as well; one on the ground is not. Most model objects stand still
+// most of the time: they are left as they are without a call.
+inline void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain,
+                              const WindVelocity& wind = {}) {
+    const bool drifting = !object.onGround && !wind.Calm();
+    if (object.speed != 0.0 || drifting) MoveMovingObject(object, seconds, terrain, wind, drifting);
+}
 
 // The cosine and sine of `angle`, computed only when it is not the angle
 // `trig` last held (one of the object's pitchTrig and headingTrig).
@@ -36,6 +46,15 @@ void SettleOnTerrain(SimObject& object, const Terrain& terrain);
 
 // The same for a caller that already has the ground elevation under the
 // object's position, so it is not computed twice.
-void SettleOnGround(SimObject& object, double ground);
+inline void SettleOnGround(SimObject& object, double ground) {
+    if (object.position.altitude <= ground) {
+        object.position.altitude = ground;
+        object.heightAboveGround = 0.0;
+        object.onGround = true;
+    } else {
+        object.heightAboveGround = object.position.altitude - ground;
+        object.onGround = false;
+    }
+}
 
 }  // namespace simhost

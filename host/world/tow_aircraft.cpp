@@ -38,14 +38,7 @@ TowAircraft::TowAircraft(SimObject& object, const AircraftPerformance& performan
     airborne_ = !object_.onGround;
 }
 
-std::int32_t TowAircraft::Status() const {
-    if (airborne_) return 0;
-    return object_.speed == 0.0 ? 2 : 1;
-}
-
 void TowAircraft::SetBrake(double value) { brake_ = std::clamp(value, 0.0, 1.0); }
-
-double TowAircraft::LoadFactor() const { return std::max(0.0, 1.0 - performance_.lossPerBrakeUnit * brake_); }
 
 bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
     const double remaining = RemainingTurn(object_.attitude.heading, heading, side);

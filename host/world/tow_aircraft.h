@@ -3,6 +3,7 @@
 // air it is carried by the wind as well.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "world/aircraft_performance.h"
@@ -24,7 +25,10 @@ public:
     const Terrain& Ground() const { return terrain_; }
 
     // 2 on the ground at rest, 1 on the ground moving, 0 airborne.
-    std::int32_t Status() const;
+    std::int32_t Status() const {
+        if (airborne_) return 0;
+        return object_.speed == 0.0 ? 2 : 1;
+    }
     bool Airborne() const { return airborne_; }
     double VerticalSpeed() const { return verticalSpeed_; }
     double HeightAboveField() const { return object_.position.altitude - terrain_.FieldElevation(); }
@@ -33,7 +37,7 @@ public:
     void SetBrake(double value);
     double Brake() const { return brake_; }
     // 1 without load; less while a brake value is set.
-    double LoadFactor() const;
+    double LoadFactor() const { return std::max(0.0, 1.0 - performance_.lossPerBrakeUnit * brake_); }
 
     // Turns toward the heading by at most one frame's turn; true once on it.
     bool TurnToward(double heading, TurnSide side, double seconds);
