@@ -241,6 +241,9 @@ try {
   });
 
   await check("Stop ends the run: summary printed, replay and trace written", async () => {
+    // A few seconds flown since the reset, so that the trace has rows of
+    // every object to hold however quickly the steps above went.
+    await waitFor(page, () => window.live.state.elapsed >= 3);
     await page.click("#stop");
     const { code } = await server.exited;
     const { stdout } = server.output();
