@@ -8,6 +8,31 @@ function(thermix_target_warnings target)
   target_compile_options(${target} PRIVATE ${THERMIX_WARNINGS})
 endfunction()
 
+# Link-time optimisation of the plug-in library and simhost in optimised GCC
+# builds: the calls across source files (between the plug-in's subsystems,
+# simhost's layers, and the host services the plug-in calls) inline as calls
+# within one file do. The objects are fat (they hold machine code as well as
+# GCC's intermediate form), so the test programs that link the same objects
+# link them as usual, without the link-time pass. Floating-point results do
+# not change: no option that reorders or contracts arithmetic is involved.
+# Not for Windows: MinGW's linker reports an inline function that a fat
+# object and a plain one both define as defined twice. The x86 preset turns it
+# off: it builds for the contract's layout, its speed is not measured, and
+# the pass would lengthen its build.
+option(THERMIX_LINK_TIME_OPTIMIZATION "Link the plug-in and simhost with -flto in optimised GCC builds (not on Windows)" ON)
+set(THERMIX_LTO
+  $<AND:$<BOOL:${THERMIX_LINK_TIME_OPTIMIZATION}>,$<CXX_COMPILER_ID:GNU>,$<NOT:$<PLATFORM_ID:Windows>>,$<NOT:$<CONFIG:Debug>>>)
+
+# Compiles TARGET's sources for link-time optimisation (fat objects).
+function(thermix_lto_objects target)
+  target_compile_options(${target} PRIVATE $<${THERMIX_LTO}:-flto=auto -ffat-lto-objects>)
+endfunction()
+
+# Links TARGET (an executable or shared library) with the link-time pass.
+function(thermix_lto_link target)
+  target_link_options(${target} PRIVATE $<${THERMIX_LTO}:-flto=auto>)
+endfunction()
+
 # Exports the executable's `time`: the loaded plug-in binds `time` to the
 # executable's definition, which sets the calendar time the plug-in sees. On
 # a library the option goes to the executables that link it.
