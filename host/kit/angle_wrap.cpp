@@ -5,10 +5,8 @@
 namespace thermix::kit {
 
 double WrapOutsideFullTurn(double radians) {
-    double wrapped = std::fmod(radians, kFullTurn);
-    if (wrapped < 0.0) wrapped += kFullTurn;
-    if (wrapped >= kFullTurn) wrapped = 0.0;
-    return wrapped;
+    const double remainder = std::fmod(radians, kFullTurn);
+    return remainder < 0.0 ? AddOneTurn(remainder) : remainder;
 }
 
 }  // namespace thermix::kit

@@ -146,12 +146,13 @@ bool Autopilot::Turn(const TurnLeg& leg, double seconds) {
 bool Autopilot::FlyTo(const FlyToLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
     const WorldPosition target{leg.north, leg.east, 0.0};
-    SteerTrack(BearingRadians(aircraft_.Object().position, target), TurnSide::kShortest, seconds);
+    const double bearing = BearingRadians(aircraft_.Object().position, target);
+    SteerTrack(bearing, TurnSide::kShortest, seconds);
     aircraft_.ChangeSpeedToward(performance.cruiseSpeed, performance.airAcceleration, seconds);
     const double altitude = leg.heightFeet ? aircraft_.Ground().FieldElevation() + *leg.heightFeet : heldAltitude_;
     const double rate = FeetPerSecond(leg.rateFpm);
     aircraft_.HoldAltitude(altitude, rate * aircraft_.LoadFactor(), rate, seconds);
-    return Reached(target, 600.0);
+    return Reached(target, bearing, 600.0);
 }
 
 const Autopilot::RunwayPoints& Autopilot::LandingPoints(const LandLeg& leg) {
@@ -185,13 +186,14 @@ bool Autopilot::Land(const LandLeg& leg, double seconds) {
     if (phase_ == Phase::kStart) phase_ = aircraft_.Status() == 0 ? Phase::kToFix : Phase::kRollOut;
 
     if (phase_ == Phase::kToFix) {
-        SteerTrack(BearingRadians(object.position, fix), TurnSide::kShortest, seconds);
+        const double bearing = BearingRadians(object.position, fix);
+        SteerTrack(bearing, TurnSide::kShortest, seconds);
         aircraft_.ChangeSpeedToward(performance.approachSpeed, performance.airAcceleration, seconds);
         aircraft_.HoldAltitude(aircraft_.Ground().FieldElevation() + kPatternHeightFeet,
                                FeetPerSecond(performance.climbRateFpm), FeetPerSecond(performance.descentRateFpm),
                                seconds);
         const bool atPatternHeight = aircraft_.HeightAboveField() <= kPatternHeightFeet + kPatternToleranceFeet;
-        if (atPatternHeight && Reached(fix, 1500.0)) phase_ = Phase::kFinal;
+        if (atPatternHeight && Reached(fix, bearing, 1500.0)) phase_ = Phase::kFinal;
         return false;
     }
     if (phase_ == Phase::kFinal || phase_ == Phase::kFlare) {
@@ -262,12 +264,11 @@ bool Autopilot::SteerTrack(double track, TurnSide side, double seconds) {
     return onTrack_;
 }
 
-bool Autopilot::Reached(const WorldPosition& point, double withinFeet) const {
+bool Autopilot::Reached(const WorldPosition& point, double bearing, double withinFeet) const {
     const SimObject& object = aircraft_.Object();
     const double distance = HorizontalDistanceFeet(object.position, point);
     if (distance <= withinFeet) return true;
-    const double offBearing = std::abs(
-        HeadingDifference(object.attitude.heading, BearingRadians(object.position, point)));
+    const double offBearing = std::abs(HeadingDifference(object.attitude.heading, bearing));
     return offBearing > kPi / 2.0 && distance < 3.0 * aircraft_.TurnRadiusFeet();
 }
 

@@ -45,8 +45,10 @@ private:
     bool SteerTrack(double track, TurnSide side, double seconds);
     void KeepStill(double seconds);
     void KeepLevel(double seconds);
-    // True when the point is reached or has been passed within a turn's reach.
-    bool Reached(const WorldPosition& point, double withinFeet) const;
+    // True when the point is reached or has been passed within a turn's reach;
+    // `bearing` is the point's from the aircraft where it is now, as the
+    // caller steered by it.
+    bool Reached(const WorldPosition& point, double bearing, double withinFeet) const;
     const RunwayEnd& EndNamed(const std::string& name) const;
 
     // The points of a landing or taxi leg, worked out in its first frame:

@@ -141,6 +141,10 @@ double TowAircraft::BankForTurnRate(double radiansPerSecond) {
 
 double TowAircraft::ClimbPitch() {
     const double along = std::max(object_.speed, 1.0);
+    // On the ground and in level flight there is no climb: the arc tangent of
+    // a signed zero over a positive speed is that zero, so its negation is
+    // the pitch without a call.
+    if (verticalSpeed_ == 0.0 && along >= 1.0) return -verticalSpeed_;
     // Pitch is positive nose-down: a climb pitches negative.
     if (!pitchArguments_.Repeat({verticalSpeed_, along})) pitch_ = -std::atan2(verticalSpeed_, along);
     return pitch_;

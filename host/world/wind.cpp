@@ -33,17 +33,6 @@ double Wind::DrawGustKnots() {
     return setup_.gustKnots * (static_cast<double>(engine_()) / kRange);
 }
 
-double Wind::SpeedFeetPerSecond() const {
-    const double gust = gustFromKnots_ + (gustToKnots_ - gustFromKnots_) * (gustElapsed_ / kGustSeconds);
-    return (setup_.speedKnots + gust) * kFeetPerSecondPerKnot;
-}
-
-WindVelocity Wind::Velocity() const {
-    if (Calm()) return {};
-    const double speed = SpeedFeetPerSecond();
-    return {speed * towardNorth_, speed * towardEast_};
-}
-
 void Wind::Advance(double seconds) {
     if (setup_.gustKnots <= 0.0) return;
     gustElapsed_ += seconds;

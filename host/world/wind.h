@@ -40,8 +40,16 @@ public:
     bool Calm() const { return setup_.Calm(); }
 
     // The speed now (steady speed plus the gust), feet per second.
-    double SpeedFeetPerSecond() const;
-    WindVelocity Velocity() const;
+    double SpeedFeetPerSecond() const {
+        const double gust = gustFromKnots_ + (gustToKnots_ - gustFromKnots_) * (gustElapsed_ / kGustSeconds);
+        return (setup_.speedKnots + gust) * kFeetPerSecondPerKnot;
+    }
+    // Asked for every frame, calm or not: answered inline.
+    WindVelocity Velocity() const {
+        if (Calm()) return {};
+        const double speed = SpeedFeetPerSecond();
+        return {speed * towardNorth_, speed * towardEast_};
+    }
 
     // Moves the gusts on by one frame.
     void Advance(double seconds);

@@ -37,6 +37,28 @@ TEST(AngleWrapTest, AnAngleWithinTheTurnComesBackBitForBit) {
     }
 }
 
+// The remainder's answer, as a host without quick paths gives it.
+double WrappedByRemainder(double radians) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    double wrapped = std::fmod(radians, kTurn);
+    if (wrapped < 0.0) wrapped += kTurn;
+    return wrapped >= kTurn ? 0.0 : wrapped;
+}
+
+// The quick paths answer bit for bit what the remainder would: angles
+// within two turns either side of zero, by a stride and at the edges.
+TEST(AngleWrapTest, TheQuickPathsAnswerAsTheRemainderWould) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    std::vector<double> angles{-kTurn, std::nextafter(-kTurn, 0.0), -std::numbers::pi, -1e-17, -5e-324, -0.0, 0.0,
+                               kTurn,  std::nextafter(kTurn, 0.0)};
+    for (double angle = -2.0 * kTurn; angle < 2.0 * kTurn; angle += 1e-3) angles.push_back(angle);
+    for (const double angle : angles) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(WrapToFullTurn(angle)),
+                  std::bit_cast<std::uint64_t>(WrappedByRemainder(angle)));
+    }
+}
+
 struct TextCase {
     const char* name;
     std::string text;
