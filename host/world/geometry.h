@@ -20,6 +20,7 @@ inline double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
 
 // The same angle in [0, 2π).
 inline double WrapTwoPi(double radians) { return thermix::kit::WrapToFullTurn(radians); }
+static_assert(kTwoPi == thermix::kit::kFullTurn, "the wrap's turn is the plane's");
 
 // The signed difference target − current brought into (−π, π].
 inline double HeadingDifference(double current, double target) {

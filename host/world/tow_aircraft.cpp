@@ -1,6 +1,7 @@
 #include "world/tow_aircraft.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "world/kinematics.h"
@@ -41,9 +42,16 @@ TowAircraft::TowAircraft(SimObject& object, const AircraftPerformance& performan
 void TowAircraft::SetBrake(double value) { brake_ = std::clamp(value, 0.0, 1.0); }
 
 bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
-    const double remaining = RemainingTurn(object_.attitude.heading, heading, side);
     const double rate = DegreesToRadians(airborne_ ? performance_.turnRateDegreesPerSecond
                                                    : performance_.groundTurnRateDegreesPerSecond);
+    if (PointsAlong(heading) && rate * seconds >= 0.0) {
+        // Nothing is left to turn: the turn below would come to a zero step
+        // (negative on a left turn) and leave the heading as it is.
+        const double noTurn = side == TurnSide::kLeft ? -0.0 : 0.0;
+        commandedBank_ = airborne_ ? BankForTurnRate(noTurn / seconds) : 0.0;
+        return true;
+    }
+    const double remaining = RemainingTurn(object_.attitude.heading, heading, side);
     const double step = std::clamp(remaining, -rate * seconds, rate * seconds);
     object_.attitude.heading = WrapTwoPi(object_.attitude.heading + step);
     // Positive bank is left wing down: a left (decreasing) turn banks positive.
@@ -55,8 +63,13 @@ bool TowAircraft::TurnToward(double heading, TurnSide side, double seconds) {
     return false;
 }
 
-double TowAircraft::HeadingForTrack(double track) const {
-    if (!airborne_ || wind_.Calm()) return track;
+bool TowAircraft::PointsAlong(double heading) const {
+    // A heading of -0 is left out: the turn's sum would make it +0.
+    return std::bit_cast<std::uint64_t>(heading) == std::bit_cast<std::uint64_t>(object_.attitude.heading) &&
+           !std::signbit(heading) && heading < kTwoPi;
+}
+
+double TowAircraft::HeadingIntoWind(double track) const {
     const WindVelocity air = wind_.Velocity();
     // The wind's part across the track, positive toward its right: turning
     // into it by asin(across / speed) cancels it.

@@ -43,7 +43,7 @@ public:
     bool TurnToward(double heading, TurnSide side, double seconds);
     // The heading that makes good the track over the ground against the
     // wind's drift (the track itself on the ground or in calm air).
-    double HeadingForTrack(double track) const;
+    double HeadingForTrack(double track) const { return !airborne_ || wind_.Calm() ? track : HeadingIntoWind(track); }
     // Where the aircraft is going over the ground (its heading on the
     // ground or in calm air).
     double Track() const;
@@ -68,6 +68,11 @@ public:
     double TurnRadiusFeet() const;
 
 private:
+    // True when the aircraft points exactly along `heading`, a heading within
+    // the turn: a turn toward it has nothing left to do.
+    bool PointsAlong(double heading) const;
+    // The heading into the wind that makes good the track in the air.
+    double HeadingIntoWind(double track) const;
     // The bank of a coordinated turn at this rate (a turn to the left,
     // decreasing the heading, banks positive) and the pitch of the current
     // climb or descent; each computed again only when its inputs change.
