@@ -17,15 +17,12 @@ thermix::UserVehicleRef ReferenceRecord(thermix::Tag tag, std::uint32_t id) {
     return thermix::UserVehicleRef{{tag, id, tag ^ id ^ kCheckSalt}};
 }
 
-bool SameRecord(const thermix::UserVehicleRef& a, const thermix::UserVehicleRef& b) {
-    return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2];
-}
-
 }  // namespace
 
 ObjectRegistry::ObjectRegistry() : user_(std::make_unique<SimObject>()) {
     user_->id = 1;
     user_->kind = ObjectKind::kUserAircraft;
+    userReference_ = ReferenceRecord(kUserRecordTag, user_->id);
 }
 
 SimObject& ObjectRegistry::CreateModelObject(HostObjectBlock*& block) {
@@ -59,29 +56,33 @@ bool ObjectRegistry::Destroy(const void* block) {
     return true;
 }
 
-void ObjectRegistry::FillUserReference(thermix::HostRef* record) {
-    const thermix::UserVehicleRef reference = ReferenceRecord(kUserRecordTag, user_->id);
-    std::memcpy(record, &reference, sizeof reference);
-    if (std::find(userRecords_.begin(), userRecords_.end(), record) != userRecords_.end()) return;
-    if (userRecords_.size() == kRememberedUserRecords) userRecords_.erase(userRecords_.begin());
-    userRecords_.push_back(record);
-    ForgetResolved();
+void ObjectRegistry::RememberUserRecord(const thermix::HostRef* record) {
+    if (std::find(userRecords_.begin(), userRecords_.end(), record) == userRecords_.end()) {
+        if (userRecords_.size() == kRememberedUserRecords) userRecords_.erase(userRecords_.begin());
+        userRecords_.push_back(record);
+        ForgetResolved();
+    }
+    if (const std::optional<Located> found = Locate(record)) ResolvedSlot(record) = *found;
 }
 
-SimObject* ObjectRegistry::UserNamedBy(const thermix::HostRef* record) const {
-    thermix::UserVehicleRef content{};
-    std::memcpy(&content, record, sizeof content);
-    return SameRecord(content, ReferenceRecord(kUserRecordTag, user_->id)) ? user_.get() : nullptr;
+SimObject* ObjectRegistry::ResolveAnew(const thermix::HostRef* reference) {
+    if (reference == nullptr) return nullptr;
+    const std::optional<Located> found = Locate(reference);
+    if (!found) return nullptr;
+    ResolvedSlot(reference) = *found;
+    return found->Names(reference);
 }
 
-ObjectRegistry::Located ObjectRegistry::Locate(const thermix::HostRef* reference) const {
+std::optional<ObjectRegistry::Located> ObjectRegistry::Locate(const thermix::HostRef* reference) {
     if (const auto found = entryByReference_.find(reference); found != entryByReference_.end()) {
-        return {reference, found->second, false};
+        return Located{reference, &found->second->issued, &found->second->object};
     }
     // Only an address this host filled before is read, so a stray pointer
     // is never followed.
-    const bool userRecord = std::find(userRecords_.begin(), userRecords_.end(), reference) != userRecords_.end();
-    return {reference, nullptr, userRecord};
+    if (std::find(userRecords_.begin(), userRecords_.end(), reference) != userRecords_.end()) {
+        return Located{reference, &userReference_, user_.get()};
+    }
+    return std::nullopt;
 }
 
 SimObject* ObjectRegistry::FindByName(const char* name) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -40,16 +42,19 @@ public:
     bool Destroy(const void* block);
 
     // Fills a record supplied by the plug-in with the user's reference.
-    void FillUserReference(thermix::HostRef* record);
+    void FillUserReference(thermix::HostRef* record) {
+        std::memcpy(record, &userReference_, sizeof userReference_);
+        // A record filled before and resolved since needs no remembering.
+        const Located& slot = ResolvedSlot(record);
+        if (slot.reference != record || slot.record != &userReference_) RememberUserRecord(record);
+    }
     // The object a reference names, or null when it names no live object.
     SimObject* Resolve(const thermix::HostRef* reference) {
-        if (reference == nullptr) return nullptr;
         // Where a reference points is kept until an object or a user record
         // comes or goes; the record it points at is checked every time.
-        Located& slot = ResolvedSlot(reference);
-        if (slot.reference != reference) slot = Locate(reference);
-        if (slot.entry != nullptr) return slot.entry->Intact() ? &slot.entry->object : nullptr;
-        return slot.userRecord ? UserNamedBy(reference) : nullptr;
+        const Located& slot = ResolvedSlot(reference);
+        if (reference == nullptr || slot.reference != reference) return ResolveAnew(reference);
+        return slot.Names(reference);
     }
 
     SimObject* FindByName(const char* name);
@@ -69,24 +74,30 @@ private:
         HostObjectBlock block{};
         SimObject object;
         thermix::UserVehicleRef issued{};  // the reference record as the host wrote it
-
-        // The block's reference record still as issued.
-        bool Intact() const {
-            return block.ref.words[0] == issued.words[0] && block.ref.words[1] == issued.words[1] &&
-                   block.ref.words[2] == issued.words[2];
-        }
     };
 
-    // Where a reference points: a live object's block, a user record this
-    // host filled, or neither.
+    // Where a reference points, once known to be a live object's block or a
+    // user record this host filled: the record it must hold to name the object.
     struct Located {
         const thermix::HostRef* reference = nullptr;
-        Entry* entry = nullptr;
-        bool userRecord = false;
+        const thermix::UserVehicleRef* record = nullptr;
+        SimObject* object = nullptr;
+
+        // The object while the reference still holds the record, else null.
+        SimObject* Names(const thermix::HostRef* at) const {
+            return std::memcmp(at, record, sizeof *record) == 0 ? object : nullptr;
+        }
     };
-    Located Locate(const thermix::HostRef* reference) const;
-    // The user's aircraft when the user record holds its reference, else null.
-    SimObject* UserNamedBy(const thermix::HostRef* record) const;
+    // Resolve for a reference whose place is not kept (yet): looked up, and
+    // kept when it names an object. Out of line: the plug-in asks about the
+    // same few references frame after frame.
+    [[gnu::noinline]] SimObject* ResolveAnew(const thermix::HostRef* reference);
+    // Where a reference points, or nothing when it is neither a live block
+    // nor a user record this host filled.
+    std::optional<Located> Locate(const thermix::HostRef* reference);
+    // Keeps a user record's address: only an address this host filled is
+    // ever read.
+    [[gnu::noinline]] void RememberUserRecord(const thermix::HostRef* record);
     // The place Resolve keeps what it found for a reference: one of a few,
     // chosen by the reference's address.
     Located& ResolvedSlot(const thermix::HostRef* reference) {
@@ -96,6 +107,7 @@ private:
     void ForgetResolved() { resolved_.fill({}); }
 
     std::unique_ptr<SimObject> user_;
+    thermix::UserVehicleRef userReference_{};  // what GetUserVehicle writes
     std::vector<std::unique_ptr<Entry>> entries_;
     // The live entries by the address of their reference record.
     std::unordered_map<const void*, Entry*> entryByReference_;

@@ -1,6 +1,7 @@
 #include "services/host_service_impl.h"
 
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,24 @@ TEST_F(HostServicesTest, ReferencesResolveWhileThePlugInTurnsBetweenObjects) {
     EXPECT_EQ(objects.Resolve(userRef), nullptr);
     services_.GetUserVehicle(userRef);
     EXPECT_EQ(objects.Resolve(userRef), &objects.UserAircraft());
+    EXPECT_FALSE(monitor_.Failure().has_value());
+}
+
+TEST_F(HostServicesTest, AUserRecordPushedOutByNewerOnesNamesNothingUntilFilledAgain) {
+    ObjectRegistry& objects = world_.Objects();
+    std::vector<thermix::UserVehicleRef> records(65);
+    HostRef* const first = reinterpret_cast<HostRef*>(&records[0]);
+    services_.GetUserVehicle(first);
+    ASSERT_EQ(objects.Resolve(first), &objects.UserAircraft());
+    // Filled and resolved again: still the user's.
+    services_.GetUserVehicle(first);
+    EXPECT_EQ(objects.Resolve(first), &objects.UserAircraft());
+    // 64 newer records are remembered in its place.
+    for (std::size_t i = 1; i < records.size(); ++i) services_.GetUserVehicle(reinterpret_cast<HostRef*>(&records[i]));
+    EXPECT_EQ(objects.Resolve(first), nullptr);
+    EXPECT_EQ(objects.Resolve(reinterpret_cast<HostRef*>(&records[1])), &objects.UserAircraft());
+    services_.GetUserVehicle(first);
+    EXPECT_EQ(objects.Resolve(first), &objects.UserAircraft());
     EXPECT_FALSE(monitor_.Failure().has_value());
 }
 
