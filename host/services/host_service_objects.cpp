@@ -22,6 +22,14 @@ bool SameText(const std::string& known, const char* text) {
     return text != nullptr && std::strncmp(text, known.c_str(), known.size() + 1) == 0;
 }
 
+// True when `name` and `label` are the object's name and label as they
+// stand. The plug-in passes one text as both: then, while the object's name
+// and label are alike, the one comparison answers for both.
+bool SameIdentity(const SimObject& object, const char* name, const char* label) {
+    if (!SameText(object.name, name)) return false;
+    return label == name ? object.label == object.name : SameText(object.label, label);
+}
+
 std::int32_t StatusOf(const SimObject& object) {
     if (!object.onGround) return 0;
     return object.speed == 0.0 ? 2 : 1;
@@ -137,7 +145,7 @@ void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, co
     SimObject* object = Resolve(reference, "SetObjectIdentity");
     // The plug-in gives each object its identity again every frame: the
     // same texts need neither checks nor copies.
-    if (object != nullptr && SameText(object->name, name) && SameText(object->label, label)) return;
+    if (object != nullptr && SameIdentity(*object, name, label)) return;
     const char* nameText = Text(name, "SetObjectIdentity");
     const char* labelText = Text(label, "SetObjectIdentity");
     if (object == nullptr || nameText == nullptr || labelText == nullptr) return;
