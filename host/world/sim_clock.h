@@ -14,32 +14,48 @@ class SimClock {
 public:
     SimClock(double startTimeOfDaySeconds, int framesPerSecond);
 
-    void Advance() { ++frame_; }
+    void Advance() {
+        ++frame_;
+        Reckon();
+    }
 
     std::uint64_t Frame() const { return frame_; }
     float FrameStep() const { return frameStep_; }
     int FramesPerSecond() const { return framesPerSecond_; }
     // Seconds since the start of the run.
-    double Elapsed() const { return static_cast<double>(frame_) / framesPerSecond_; }
+    double Elapsed() const { return elapsed_; }
     // Seconds since midnight, in [0, 86400).
-    double TimeOfDay() const;
-    thermix::TimeOfDayRecord TimeOfDayRecord() const {
-        // Asked for several times a frame: looked at on the frame's first query.
-        return recordFrame_ == frame_ ? record_ : RecordAnew();
-    }
+    double TimeOfDay() const { return timeOfDay_; }
+    thermix::TimeOfDayRecord TimeOfDayRecord() const { return record_; }
 
 private:
-    thermix::TimeOfDayRecord RecordAnew() const;
+    // The frame's times, worked out once as the frame begins: the host and
+    // the plug-in ask for them several times a frame.
+    void Reckon() {
+        elapsed_ = static_cast<double>(frame_) / framesPerSecond_;
+        const double sinceMidnight = start_ + elapsed_;
+        // Within the first day fmod would give the sum back unchanged.
+        timeOfDay_ = sinceMidnight >= 0.0 && sinceMidnight < kSecondsPerDay ? sinceMidnight : WithinDay(sinceMidnight);
+        // The whole seconds of the time of day: the sum is never negative, so
+        // the cast is its floor, and fmod by a whole day is exact, so taking
+        // the day off the whole seconds gives the same number.
+        const auto whole = static_cast<std::int64_t>(sinceMidnight);
+        if (whole != recordWhole_) RecordAnew(whole);
+    }
+    // A time past the first day brought into it.
+    static double WithinDay(double seconds);
+    void RecordAnew(std::int64_t whole);
 
     double start_;
     int framesPerSecond_;
     float frameStep_;
     std::uint64_t frame_ = 0;
-    // The record of the current frame, rebuilt only when the whole second
+    double elapsed_ = 0.0;
+    double timeOfDay_ = 0.0;
+    // The record of the time of day, rebuilt only when the whole second
     // changed.
-    mutable std::uint64_t recordFrame_ = UINT64_MAX;
-    mutable std::int64_t recordWhole_ = -1;
-    mutable thermix::TimeOfDayRecord record_{};
+    std::int64_t recordWhole_ = -1;
+    thermix::TimeOfDayRecord record_{};
 };
 
 }  // namespace simhost
