@@ -13,6 +13,12 @@ constexpr double kTowReachSlackFeet = 50.0;
 
 const char* PlaceText(bool onField) { return onField ? "on the airfield" : "off the airfield"; }
 
+// Whether the host placed the object in the frame just flown (the one
+// before `frame`): a towed object is placed every frame.
+bool PlacedInFrameBefore(const SimObject& object, std::uint64_t frame) {
+    return object.lastPlacedFrame && *object.lastPlacedFrame + 1 == frame;
+}
+
 }  // namespace
 
 GliderTracker::GliderTracker(World& world, Timeline& timeline) : world_(world), timeline_(timeline) {}
@@ -45,23 +51,33 @@ std::size_t GliderTracker::AddHistory(const SimObject& object) {
 }
 
 void GliderTracker::Observe() {
-    ++pass_;
     // Objects come and go only now and then: the live set is looked at
     // again only when the registry counts a change (and in the first pass).
-    const bool objectsChanged = registryChanges_ != world_.Objects().Changes();
-    registryChanges_ = world_.Objects().Changes();
-    world_.Objects().ForEachModelObject([this, objectsChanged](const SimObject& object) {
-        const std::size_t index = IndexOf(object);
-        GliderHistory& history = histories_[index];
-        Watch& watch = watches_[index];
-        if (objectsChanged) {
-            watch.lastSeenPass = pass_;
-            seenNow_.push_back(index);
+    if (registryChanges_ != world_.Objects().Changes()) FollowLiveObjects();
+    const std::uint64_t frame = world_.Clock().Frame();
+    for (const Followed& followed : live_) {
+        if (followed.watch->nameChanges != followed.object->nameChanges) {
+            CopyName(*followed.history, *followed.watch, *followed.object);
         }
-        if (watch.nameChanges != object.nameChanges) CopyName(history, watch, object);
-        Advance(history, object);
+        Advance(*followed.history, *followed.object, frame);
+    }
+}
+
+void GliderTracker::FollowLiveObjects() {
+    registryChanges_ = world_.Objects().Changes();
+    ++pass_;
+    world_.Objects().ForEachModelObject([this](const SimObject& object) {
+        const std::size_t index = IndexOf(object);
+        watches_[index].lastSeenPass = pass_;
+        seenNow_.push_back({&object, index});
     });
-    if (objectsChanged) MarkDestroyed();
+    MarkDestroyed();
+    // Taken after the last history was added: the vectors stay where they
+    // are until objects come again.
+    for (Followed& followed : live_) {
+        followed.history = &histories_[followed.index];
+        followed.watch = &watches_[followed.index];
+    }
 }
 
 void GliderTracker::CopyName(GliderHistory& history, Watch& watch, const SimObject& object) {
@@ -74,10 +90,11 @@ void GliderTracker::CopyName(GliderHistory& history, Watch& watch, const SimObje
 void GliderTracker::MarkDestroyed() {
     // Only an object seen before can have gone; every live one was stamped
     // with this pass.
-    for (const std::size_t index : live_) {
-        if (watches_[index].lastSeenPass == pass_) continue;
-        histories_[index].destroyed = true;
-        if (histories_[index].phase == GliderPhase::kStopped) --liveStopped_;
+    for (const Followed& followed : live_) {
+        if (watches_[followed.index].lastSeenPass == pass_) continue;
+        GliderHistory& history = histories_[followed.index];
+        history.destroyed = true;
+        if (history.phase == GliderPhase::kStopped) --liveStopped_;
     }
     live_.swap(seenNow_);
     seenNow_.clear();
@@ -89,16 +106,14 @@ double GliderTracker::FrameTime() const {
     return static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond();
 }
 
-void GliderTracker::Advance(GliderHistory& history, const SimObject& object) {
-    const std::uint64_t frame = world_.Clock().Frame();
-    const bool placedThisFrame = object.lastPlacedFrame && *object.lastPlacedFrame + 1 == frame;
+void GliderTracker::Advance(GliderHistory& history, const SimObject& object, std::uint64_t frame) {
     switch (history.phase) {
         case GliderPhase::kParked:
             // The placing that comes with its creation is not a tow.
-            if (placedThisFrame && frame > history.firstSeenFrame) Attach(history, object);
+            if (PlacedInFrameBefore(object, frame) && frame > history.firstSeenFrame) Attach(history, object);
             break;
         case GliderPhase::kTowed:
-            if (!placedThisFrame && object.speed > 0.0) Release(history, object);
+            if (!PlacedInFrameBefore(object, frame) && object.speed > 0.0) Release(history, object);
             break;
         case GliderPhase::kFree:
             if (!object.onGround) history.airborne = true;

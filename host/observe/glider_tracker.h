@@ -60,17 +60,31 @@ private:
         std::uint64_t lastSeenPass = 0;  // the last pass in which objects came or went that saw it
         std::uint32_t nameChanges = 0;   // the object's count when its name was last copied
     };
+    // A live object, its history and the history's watch, paired when
+    // objects last came or went. The pair holds until they come or go
+    // again: an object keeps its address while it lives, and histories are
+    // added only when objects come.
+    struct Followed {
+        const SimObject* object = nullptr;
+        std::size_t index = 0;  // of the history
+        GliderHistory* history = nullptr;
+        Watch* watch = nullptr;
+    };
 
     std::size_t IndexOf(const SimObject& object) {
         if (object.id < indexById_.size() && indexById_[object.id] != 0) return indexById_[object.id] - 1;
         return AddHistory(object);
     }
     std::size_t AddHistory(const SimObject& object);
+    // Pairs every live object with its history, adding the histories of
+    // new objects and marking those of the objects gone.
+    void FollowLiveObjects();
     void CopyName(GliderHistory& history, Watch& watch, const SimObject& object);
     // Marks the histories of the objects seen before and not in this pass.
     void MarkDestroyed();
-    // Moves a history on to its next phase when the object shows it.
-    void Advance(GliderHistory& history, const SimObject& object);
+    // Moves a history on to its next phase when the object shows it;
+    // `frame` is the clock's, one past the frame just flown.
+    void Advance(GliderHistory& history, const SimObject& object, std::uint64_t frame);
     void Attach(GliderHistory& history, const SimObject& object);
     void Release(GliderHistory& history, const SimObject& object);
     void TouchDown(GliderHistory& history, const SimObject& object);
@@ -84,10 +98,10 @@ private:
     std::vector<Watch> watches_;
     // By object id: the index of its history plus one, 0 for none.
     std::vector<std::size_t> indexById_;
-    // The histories of the objects seen in the last pass in which objects
-    // had come or gone (the live ones since), and of this pass.
-    std::vector<std::size_t> live_;
-    std::vector<std::size_t> seenNow_;
+    // The objects seen in the last pass in which objects had come or gone
+    // (the live ones since), and in this pass.
+    std::vector<Followed> live_;
+    std::vector<Followed> seenNow_;
     std::uint64_t pass_ = 0;
     std::optional<std::uint64_t> registryChanges_;  // the registry's count at that pass
     std::size_t moments_ = 0;
