@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,14 +32,23 @@ public:
     const Step* Next() const { return Finished() ? nullptr : &steps_[next_]; }
 
 private:
-    bool Due(const Step& step, double now);
+    // Whether the next step is due at `now`; its condition, if it waits for
+    // one, is asked until it holds.
+    bool NextDue(double now);
+    // What the next step waits for: the time it is due at or its
+    // condition. Worked out once for each step, not at every frame.
+    void LookAhead();
 
     const std::vector<Step>& steps_;
     ConditionCheck holds_;
     Perform perform_;
     std::size_t next_ = 0;
     double previousRanAt_ = 0.0;
-    std::optional<double> conditionMetAt_;
+    // The next step's condition until it holds, then null.
+    const Condition* awaited_ = nullptr;
+    // When the next step is due, once it is known (not while a condition
+    // is awaited).
+    double dueAt_ = 0.0;
 };
 
 }  // namespace simhost
