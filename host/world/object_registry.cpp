@@ -62,14 +62,15 @@ void ObjectRegistry::RememberUserRecord(const thermix::HostRef* record) {
         userRecords_.push_back(record);
         ForgetResolved();
     }
-    if (const std::optional<Located> found = Locate(record)) ResolvedSlot(record) = *found;
+    if (Kept(record) != nullptr) return;
+    if (const std::optional<Located> found = Locate(record)) Keep(*found);
 }
 
 SimObject* ObjectRegistry::ResolveAnew(const thermix::HostRef* reference) {
     if (reference == nullptr) return nullptr;
     const std::optional<Located> found = Locate(reference);
     if (!found) return nullptr;
-    ResolvedSlot(reference) = *found;
+    Keep(*found);
     return found->Names(reference);
 }
 

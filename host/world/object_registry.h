@@ -45,16 +45,16 @@ public:
     void FillUserReference(thermix::HostRef* record) {
         std::memcpy(record, &userReference_, sizeof userReference_);
         // A record filled before and resolved since needs no remembering.
-        const Located& slot = ResolvedSlot(record);
-        if (slot.reference != record || slot.record != &userReference_) RememberUserRecord(record);
+        const Located* kept = Kept(record);
+        if (kept == nullptr || kept->record != &userReference_) RememberUserRecord(record);
     }
     // The object a reference names, or null when it names no live object.
     SimObject* Resolve(const thermix::HostRef* reference) {
         // Where a reference points is kept until an object or a user record
         // comes or goes; the record it points at is checked every time.
-        const Located& slot = ResolvedSlot(reference);
-        if (reference == nullptr || slot.reference != reference) return ResolveAnew(reference);
-        return slot.Names(reference);
+        if (reference == nullptr) return nullptr;
+        const Located* kept = Kept(reference);
+        return kept != nullptr ? kept->Names(reference) : ResolveAnew(reference);
     }
 
     SimObject* FindByName(const char* name);
@@ -98,10 +98,24 @@ private:
     // Keeps a user record's address: only an address this host filled is
     // ever read.
     [[gnu::noinline]] void RememberUserRecord(const thermix::HostRef* record);
-    // The place Resolve keeps what it found for a reference: one of a few,
+    // The places Resolve keeps what it found for references: two of a few,
     // chosen by the reference's address.
-    Located& ResolvedSlot(const thermix::HostRef* reference) {
+    using KeptPair = std::array<Located, 2>;
+    KeptPair& PairOf(const thermix::HostRef* reference) {
         return resolved_[(reinterpret_cast<std::uintptr_t>(reference) >> 3) % resolved_.size()];
+    }
+    // What Resolve keeps for a (non-null) reference, or null.
+    const Located* Kept(const thermix::HostRef* reference) {
+        const KeptPair& pair = PairOf(reference);
+        if (pair[0].reference == reference) return &pair[0];
+        return pair[1].reference == reference ? &pair[1] : nullptr;
+    }
+    // Keeps what was found for a reference first in its pair; the one found
+    // before moves second, so two references that share a pair both stay.
+    void Keep(const Located& found) {
+        KeptPair& pair = PairOf(found.reference);
+        pair[1] = pair[0];
+        pair[0] = found;
     }
     // Forgets what Resolve kept: an object or a user record came or went.
     void ForgetResolved() { resolved_.fill({}); }
@@ -117,7 +131,7 @@ private:
     std::uint64_t changes_ = 0;
     // Where the references resolved lately point: the plug-in asks about
     // the same few objects and user records over and over within a frame.
-    std::array<Located, 8> resolved_{};
+    std::array<KeptPair, 8> resolved_{};
 };
 
 }  // namespace simhost
