@@ -124,22 +124,52 @@ void WriteDigitsBefore(char* end, std::uint32_t number) {
 
 }  // namespace fixed_decimal
 
+// A value as WriteFixed writes it: the magnitude × 10^Decimals rounded,
+// split at the point.
+struct FixedParts {
+    bool negative = false;  // a minus sign comes first
+    std::uint64_t whole = 0;
+    std::uint32_t decimals = 0;
+};
+
+// The parts of `value` when it takes the fast way (below 1e12 in magnitude),
+// else false.
 template <int Decimals>
-inline char* WriteFixed(char* out, double value) {
+inline bool SplitFixed(double value, FixedParts& parts) {
     static_assert(Decimals >= 0 && Decimals <= 6);
     namespace fd = fixed_decimal;
     const double magnitude = std::abs(value);
-    if (!(magnitude < fd::kLargestFast)) return fd::WritePrinted(out, value, Decimals);  // NaN too
+    if (!(magnitude < fd::kLargestFast)) return false;  // NaN too
     constexpr std::uint64_t kScale = fd::PowerOfTen(Decimals);
     const std::uint64_t units = fd::RoundHalfAway(magnitude * static_cast<double>(kScale));
-    if (value < 0.0 && units != 0) *out++ = '-';
-    out = fd::WriteWhole(out, units / kScale);
-    if constexpr (Decimals > 0) {
-        *out++ = '.';
-        out += Decimals;
-        fd::WriteDigitsBefore<Decimals>(out, static_cast<std::uint32_t>(units % kScale));
-    }
+    parts.negative = value < 0.0 && units != 0;
+    parts.whole = units / kScale;
+    parts.decimals = static_cast<std::uint32_t>(units % kScale);
+    return true;
+}
+
+// The sign, the whole part and the point (none without decimals); returns
+// the end, where the decimals go.
+template <int Decimals>
+inline char* WriteFixedLead(char* out, const FixedParts& parts) {
+    if (parts.negative) *out++ = '-';
+    out = fixed_decimal::WriteWhole(out, parts.whole);
+    if constexpr (Decimals > 0) *out++ = '.';
     return out;
+}
+
+// The decimals, all `Decimals` of them; returns the end.
+template <int Decimals>
+inline char* WriteFixedDecimals(char* out, std::uint32_t decimals) {
+    fixed_decimal::WriteDigitsBefore<Decimals>(out + Decimals, decimals);
+    return out + Decimals;
+}
+
+template <int Decimals>
+inline char* WriteFixed(char* out, double value) {
+    FixedParts parts;
+    if (!SplitFixed<Decimals>(value, parts)) return fixed_decimal::WritePrinted(out, value, Decimals);
+    return WriteFixedDecimals<Decimals>(WriteFixedLead<Decimals>(out, parts), parts.decimals);
 }
 
 }  // namespace simhost

@@ -43,9 +43,18 @@ void AppendText(std::string& out, const std::string& text) {
     out += ',';
 }
 
-char* Append(char* out, std::string_view bytes) {
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
+// Short texts come into a row as one piece of this size, copied without a
+// call: each source holds at least this many bytes, and the bytes past the
+// text are written over by the rest of the row or left past its end.
+constexpr std::size_t kPieceBytes = 32;
+
+char* Append(char* out, const char* text, std::size_t length) {
+    if (length <= kPieceBytes) {
+        std::memcpy(out, text, kPieceBytes);
+    } else {
+        std::memcpy(out, text, length);
+    }
+    return out + length;
 }
 
 }  // namespace
@@ -72,8 +81,9 @@ void TraceWriter::Flush() {
 void TraceWriter::Write(World& world) {
     const SimClock& clock = world.Clock();
     if (clock.Frame() % static_cast<std::uint64_t>(everyFrames_) != 0) return;
-    char* end = Number<4>(times_, clock.Elapsed());
-    end = Number<4>(end, clock.TimeOfDay());
+    static_assert(sizeof times_ >= kPieceBytes);
+    char* end = elapsed_.Write<4>(times_, clock.Elapsed());
+    end = timeOfDay_.Write<4>(end, clock.TimeOfDay());
     timesLength_ = static_cast<std::size_t>(end - times_);
     std::size_t place = 0;
     Row(place++, world.Objects().UserAircraft());
@@ -91,12 +101,35 @@ inline char* TraceWriter::KeptNumber::Write(char* out, double value) {
     return out + length;
 }
 
+// Written into the kept text, the sign and whole part only when they change.
 template <int Decimals>
-char* TraceWriter::KeptNumber::WriteAnew(char* out, double value, std::uint64_t valueBits) {
+inline char* TraceWriter::KeptNumber::WriteAnew(char* out, double value, std::uint64_t valueBits) {
+    FixedParts parts;
+    if (!SplitFixed<Decimals>(value, parts)) return WritePrinted<Decimals>(out, value, valueBits);
+    const std::uint64_t valueLead = 2 * parts.whole + (parts.negative ? 1 : 0);
+    if (decimalsAt == 0 || lead != valueLead) WriteLead<Decimals>(parts, valueLead);
+    WriteFixedDecimals<Decimals>(text + decimalsAt, parts.decimals);
+    bits = valueBits;
+    std::memcpy(out, text, sizeof text);
+    return out + length;
+}
+
+template <int Decimals>
+void TraceWriter::KeptNumber::WriteLead(const FixedParts& parts, std::uint64_t valueLead) {
+    lead = valueLead;
+    decimalsAt = static_cast<std::uint32_t>(WriteFixedLead<Decimals>(text, parts) - text);
+    length = decimalsAt + Decimals + 1;
+    text[length - 1] = ',';
+}
+
+// Through printf: kept whole when it fits, with no lead.
+template <int Decimals>
+char* TraceWriter::KeptNumber::WritePrinted(char* out, double value, std::uint64_t valueBits) {
     char* end = Number<Decimals>(out, value);
     const auto written = static_cast<std::size_t>(end - out);
     bits = valueBits;
-    length = written <= sizeof text ? written : 0;
+    length = written <= sizeof text ? static_cast<std::uint32_t>(written) : 0;
+    decimalsAt = 0;
     std::memcpy(text, out, sizeof text);
     return end;
 }
@@ -115,17 +148,20 @@ TraceWriter::ObjectRow& TraceWriter::MakeFields(std::size_t place, const SimObje
     row.id = object.id;
     row.nameChanges = object.nameChanges;
     char id[kFixedTextRoom + 1];
-    row.fields.assign(id, Number<0>(id, object.id));
-    AppendText(row.fields, object.name);
-    AppendText(row.fields, object.modelFile);
+    std::string fields(id, Number<0>(id, object.id));
+    AppendText(fields, object.name);
+    AppendText(fields, object.modelFile);
+    row.fieldsLength = fields.size();
+    row.fields.assign(fields.begin(), fields.end());
+    row.fields.resize(std::max(fields.size(), kPieceBytes));
     return row;
 }
 
 void TraceWriter::Row(std::size_t place, const SimObject& object) {
     if (used_ + kRowRoom > buffer_.size()) Flush();
     ObjectRow& row = RowOf(place, object);
-    char* out = Append(buffer_.data() + used_, std::string_view(times_, timesLength_));
-    out = Append(out, row.fields);
+    char* out = Append(buffer_.data() + used_, times_, timesLength_);
+    out = Append(out, row.fields.data(), row.fieldsLength);
     out = row.north.Write<4>(out, object.position.first);
     out = row.east.Write<4>(out, object.position.second);
     out = row.altitude.Write<2>(out, object.position.altitude);

@@ -110,12 +110,17 @@ TEST_F(TraceWriterTest, ANumberIsWrittenAgainOnlyForTheSameValue) {
     const struct {
         double speed;
         std::string text;
+        // clang-format off
     } frames[] = {
-        {110.0, "110.00"}, {110.0, "110.00"}, {12.5, "12.50"},
-        {12.5, "12.50"},   {-0.0, "0.00"},    {0.0, "0.00"},
-        {1e30, huge},      {1e30, huge},      {1e13, "10000000000000.00"},
+        {110.0, "110.00"}, {110.0, "110.00"}, {12.5, "12.50"}, {12.5, "12.50"},
+        {12.75, "12.75"}, {-12.75, "-12.75"}, {-12.0, "-12.00"},  // the decimals alone, the sign, the whole part
+        {9.994, "9.99"}, {9.996, "10.00"},                       // the whole part rounded up a digit
+        {-0.004, "0.00"}, {-0.006, "-0.01"}, {0.004, "0.00"},    // no sign on zero, before or after
+        {-0.0, "0.00"}, {0.0, "0.00"},
+        {1e30, huge}, {1e30, huge}, {1e13, "10000000000000.00"}, {0.0, "0.00"},  // printf's, and after
         {110.0, "110.00"},
     };
+    // clang-format on
     SimObject& glider = *world_.Objects().FindByName("GLD1");
     std::size_t frame = 0;
     const std::vector<std::string> rows = Trace(static_cast<int>(std::size(frames)), 1,
