@@ -16,6 +16,13 @@ using nlohmann::json;
 // The page's relief grid is coarser than the plot's: it is shaded smooth.
 constexpr int kReliefColumns = 200;
 
+// An empty array with room for `count` elements, filled without growing.
+json ArrayFor(std::size_t count) {
+    json array = json::array();
+    array.get_ref<json::array_t&>().reserve(count);
+    return array;
+}
+
 double Rounded(double value, double unit) { return std::round(value / unit) * unit; }
 double Arc(double arcSeconds) { return Rounded(arcSeconds, 0.001); }
 
@@ -71,7 +78,7 @@ json CircuitOf(const FlightRecord& record) {
 json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
     const std::optional<TerrainRelief> relief = ReliefOf(record, bounds, kReliefColumns);
     if (!relief) return nullptr;
-    json bands = json::array();
+    json bands = ArrayFor(relief->heights.size());
     for (const double height : relief->heights)
         bands.push_back(static_cast<int>(std::floor(height / relief->intervalFeet)));
     json levels = json::array();
@@ -95,8 +102,9 @@ json ReliefJson(const FlightRecord& record, const WorldBounds& bounds) {
 
 json TrackOf(const ObjectTrack& track, const Airfield& airfield) {
     const double fieldElevation = airfield.Elevation();
-    json times = json::array(), norths = json::array(), easts = json::array(), heights = json::array(),
-         headings = json::array(), speeds = json::array(), grounded = json::array();
+    const std::size_t count = track.samples.size();
+    json times = ArrayFor(count), norths = ArrayFor(count), easts = ArrayFor(count), heights = ArrayFor(count),
+         headings = ArrayFor(count), speeds = ArrayFor(count), grounded = ArrayFor(count);
     for (const TrackSample& sample : track.samples) {
         times.push_back(Rounded(sample.time, 0.01));
         norths.push_back(Arc(sample.position.first));

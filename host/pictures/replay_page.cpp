@@ -15,18 +15,16 @@ std::string_view Template() { return {reinterpret_cast<const char*>(kReplayTempl
 
 // JSON inside a script element: "</script" would end the element and
 // "<!--" would change how it is read, so every "<" (only ever inside a
-// string) is written as its escape.
-std::string ScriptSafe(const std::string& json) {
-    std::string safe;
-    safe.reserve(json.size());
-    for (const char c : json) {
-        if (c == '<') {
-            safe += "\\u003c";
-        } else {
-            safe += c;
-        }
+// string) is written as its escape. The text between them is appended
+// whole.
+void AppendScriptSafe(std::string& out, std::string_view json) {
+    std::size_t from = 0;
+    for (std::size_t at = json.find('<'); at != std::string_view::npos; at = json.find('<', from)) {
+        out += json.substr(from, at - from);
+        out += "\\u003c";
+        from = at + 1;
     }
-    return safe;
+    out += json.substr(from);
 }
 
 }  // namespace
@@ -35,8 +33,11 @@ std::string ReplayPageText(const FlightRecord& record) {
     const std::string_view page = Template();
     const std::size_t at = page.find(kPlaceholder);
     if (at == std::string_view::npos) throw PictureError("the replay page template has no data placeholder");
-    std::string text(page.substr(0, at));
-    text += ScriptSafe(ReplayDataOf(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const std::string json = ReplayDataOf(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text;
+    text.reserve(page.size() + json.size());
+    text += page.substr(0, at);
+    AppendScriptSafe(text, json);
     text += page.substr(at + kPlaceholder.size());
     return text;
 }
