@@ -1,5 +1,6 @@
 #include "fleet/airfield_reference.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -60,8 +61,31 @@ std::int32_t DrawDistinctModel(std::int32_t* values, std::int32_t depth) {
     }
 }
 
+// A heading with its cosine and sine.
+struct Direction {
+    double heading;
+    double cosine;
+    double sine;
+};
+
+// The last tow heading's direction. The user's aircraft often keeps its
+// heading from one frame to the next (rolling down the runway, flying
+// straight), and the same heading has the same cosine and sine: they are
+// computed again only when it changes. Headings are compared as bits, not as
+// numbers: -0.0 equals +0.0 as a number but its sine is -0.0. It starts at
+// +0.0, whose cosine and sine are exactly 1 and +0.
+Direction lastTowDirection{0.0, 1.0, 0.0};
+
+const Direction& TowDirection(double heading) {
+    if (std::bit_cast<std::uint64_t>(heading) != std::bit_cast<std::uint64_t>(lastTowDirection.heading)) {
+        lastTowDirection = {heading, std::cos(heading), std::sin(heading)};
+    }
+    return lastTowDirection;
+}
+
 }  // namespace
 
+UserVehicleRef AirfieldReference::userVehicle{};
 WorldPosition AirfieldReference::userPosition{};
 Attitude AirfieldReference::userAttitude{};
 float AirfieldReference::userSizeFactor = 0.0f;
@@ -81,8 +105,7 @@ AirfieldReference::AirfieldReference() {
 }
 
 void AirfieldReference::SnapshotUser() {
-    UserVehicleRef user{};
-    auto* ref = reinterpret_cast<HostRef*>(&user);
+    auto* ref = reinterpret_cast<HostRef*>(&userVehicle);
     host::GetUserVehicle(ref);
     host::GetObjectAttitude(ref, &userAttitude);
     host::GetObjectPosition(ref, &userPosition);
@@ -92,8 +115,7 @@ void AirfieldReference::SnapshotUser() {
 void AirfieldReference::QueryAirfield() {
     AirportRecord airport{};
     std::int32_t unused = 0;
-    UserVehicleRef user{};
-    auto* ref = reinterpret_cast<HostRef*>(&user);
+    auto* ref = reinterpret_cast<HostRef*>(&userVehicle);
     host::GetUserVehicle(ref);
     host::GetObjectAttitude(ref, &userAttitude);
     host::GetObjectPosition(ref, &userPosition);
@@ -155,8 +177,11 @@ void AirfieldReference::DrawModelNumbers(std::int32_t* values, std::int32_t dept
 WorldPosition AirfieldReference::ComputeTowPoint(const WorldPosition& position, const Attitude& attitude,
                                                  double headingOffset, double distance) {
     const double heading = host::WrapAngle(static_cast<float>(attitude.heading + headingOffset));
+    const Direction& direction = TowDirection(heading);
+    // PolarOffset's sums, with the direction's cosine and sine.
     WorldPosition towPoint{};
-    PolarOffset(position.first, position.second, towPoint.first, towPoint.second, heading, distance);
+    towPoint.first = position.first + direction.cosine * distance;
+    towPoint.second = position.second + direction.sine * distance;
     towPoint.altitude = position.altitude - kTowPointDropUnits;
     return towPoint;
 }

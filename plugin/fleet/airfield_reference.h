@@ -47,6 +47,11 @@ public:
     static WorldPosition ComputeTowPoint(const WorldPosition& position, const Attitude& attitude, double headingOffset,
                                          double distance);
 
+    // The user's reference record, filled by GetUserVehicle before each use:
+    // every query about the user's aircraft names it by this one record, so
+    // the host sees the same reference every time and nothing is zeroed per
+    // call.
+    static UserVehicleRef userVehicle;
     static WorldPosition userPosition;
     static Attitude userAttitude;
     static float userSizeFactor;

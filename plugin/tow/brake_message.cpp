@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fleet/airfield_reference.h"
 #include "shell/hooks.h"
 #include "shell/host_services.h"
 
@@ -14,11 +15,10 @@ constexpr float kBrakeReleased = 0.0f;
 
 HostMessage brakeMessage{};
 std::uint8_t brakeSent = 0;
-// Used by IsUserTowAircraft alone, on every frame of a tow: as statics they
-// need no zeroing per call, and the comparison with the type's text compiles
+// Used by IsUserTowAircraft alone, on every frame of a tow: as a static it
+// needs no zeroing per call, and the comparison with the type's text compiles
 // to two loads.
 char userTypeName[kTypeNameSize] = {};
-UserVehicleRef userVehicle{};
 
 }  // namespace
 
@@ -28,7 +28,7 @@ UserVehicleRef userVehicle{};
 void OnResetMessages() { std::memset(&brakeMessage, 0, sizeof brakeMessage); }
 
 bool IsUserTowAircraft() {
-    auto* ref = reinterpret_cast<HostRef*>(&userVehicle);
+    auto* ref = reinterpret_cast<HostRef*>(&AirfieldReference::userVehicle);
     host::GetUserVehicle(ref);
     host::GetObjectTypeName(ref, userTypeName, static_cast<std::int32_t>(sizeof userTypeName));
     // A host that fills all 32 bytes still yields a terminated text.

@@ -109,6 +109,28 @@ TEST_F(AerotowFollowingTest, SecondTowStartsFromTheAttitudeTheFirstEndedIn) {
     ExpectAttitude(GliderObject(1).state.attitude, {0.0081404306640625, 0.143904306640625, 0.011280861328125});
 }
 
+// The rope's end moves with every change of the wrapped heading, back and
+// forth, and with the sign of a zero heading: beside a user at -0.0 on the
+// second axis, the sine's term (+0.0 or -0.0 times -20) decides the sign of
+// the sum.
+TEST_F(AerotowFollowingTest, TowPointFollowsEveryChangeOfTheWrappedHeading) {
+    ProgramUserVehicle({500.0, -0.0, 1500.0}, kAirborneAttitude, 0);
+    double wrapped = 0.0;
+    Host().wrapAngle = [&wrapped](float) { return wrapped; };
+    AttachFirstGlider();
+    for (const double heading : {1.0, 1.0, 2.0, 1.0, 0.0, -0.0, 0.0, -0.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);  // -0 for -0.0
+        wrapped = heading;
+        RunFrame();
+        const WorldPosition glider = GliderObject(0).state.position;
+        EXPECT_NEAR(glider.first, 500.0 - 20.0 * std::cos(heading), 1e-9);
+        EXPECT_NEAR(glider.second, -20.0 * std::sin(heading), 1e-9);
+        if (heading == 0.0) {
+            EXPECT_NE(std::signbit(glider.second), std::signbit(heading));
+        }
+    }
+}
+
 struct GainCase {
     const char* name;
     double userHeading;
