@@ -197,7 +197,7 @@ TEST(EndToEndTest, TheHillMakesTheGliderLandOut) {
 }
 
 TEST(EndToEndTest, AFleetResetDestroysTheGlidersAndTheNextFrameBuildsThemAnew) {
-    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/fleet_reset.toml", "--strict"});
+    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR "/fleet_reset.toml"), "--strict"});
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
     const std::size_t reset = Find(run, "scenario fleet reset");
     ASSERT_LT(reset, run.lines.size());
@@ -225,7 +225,7 @@ TEST(EndToEndTest, MisuseOfTheContractEndsAStrictRunAndIsReportedOtherwise) {
         {SIMHOST_BAD_REFERENCE, "GetObjectPosition with reference"},
         {SIMHOST_UNTERMINATED_TEXT, "DrawNoticeText with a text not terminated"},
     };
-    const std::string idle = std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml";
+    const std::string idle = std::string(SIMHOST_FIXTURE_DIR "/idle.toml");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);
         const ProgramRun strict = RunSimhost({idle, "--plugin", c.plugin, "--strict"});
@@ -242,7 +242,7 @@ TEST(EndToEndTest, MisuseOfTheContractEndsAStrictRunAndIsReportedOtherwise) {
 }
 
 TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
-    const std::string bad = std::string(SIMHOST_FIXTURE_DIR) + "/bad_scenario.toml";
+    const std::string bad = std::string(SIMHOST_FIXTURE_DIR "/bad_scenario.toml");
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -315,7 +315,7 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 TEST(EndToEndTest, WhatTheScenarioAskedForAndDidNotHappenIsReportedAtTheEnd) {
-    const std::string unmet = std::string(SIMHOST_FIXTURE_DIR) + "/unmet.toml";
+    const std::string unmet = std::string(SIMHOST_FIXTURE_DIR "/unmet.toml");
     const std::string keyLine = "1 key press(es) not taken by the plug-in: F12 at 14:00:01.00";
     const std::string stepLine =
         "step of line 14 not run (key command \"G\"): waiting until 1 glider(s) have been released";
@@ -334,7 +334,7 @@ TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
     const testing_support::ScratchFolder scratch("simhost_no_airfields");
     const std::filesystem::path& folder = scratch.Path();
     std::filesystem::copy(kData + "/plugin", folder / "plugin");
-    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml", "--data", folder.string()});
+    const ProgramRun run = RunSimhost({std::string(SIMHOST_FIXTURE_DIR "/idle.toml"), "--data", folder.string()});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(LinesWith(run, "no airfield database " + (folder / "airfields.toml").string() +
                                  ": only the embedded field THMX is known")
@@ -371,7 +371,7 @@ TEST(EndToEndTest, ThePluginIsTheFileNamedAndIsLookedAtBeforeItIsLoaded) {
     const testing_support::ScratchFolder scratch("simhost_plugin_name");
     const std::filesystem::path& folder = scratch.Path();
     std::filesystem::copy_file(SIMHOST_WELL_BEHAVED, folder / "libm.so.6");
-    const std::string idle = std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml";
+    const std::string idle = std::string(SIMHOST_FIXTURE_DIR "/idle.toml");
     const ProgramRun bare = RunSimhost({idle, "--plugin", "libm.so.6"}, "cd '" + folder.string() + "' && ");
     EXPECT_EQ(bare.exitStatus, 0) << bare.err;
     EXPECT_EQ(LinesWith(bare, "loaded " + (folder / "libm.so.6").string()).size(), 1u) << bare.out;
@@ -431,7 +431,7 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         EXPECT_EQ(Contents(scenario), scenarioText);
     }
     // A scenario refused leaves an earlier output as it was.
-    const ProgramRun refused = RunSimhost({std::string(SIMHOST_FIXTURE_DIR) + "/bad_scenario.toml", "--trace", trace});
+    const ProgramRun refused = RunSimhost({std::string(SIMHOST_FIXTURE_DIR "/bad_scenario.toml"), "--trace", trace});
     EXPECT_EQ(refused.exitStatus, 2) << refused.err;
     EXPECT_EQ(Contents(trace), "an earlier trace\n");
     // Without the limit, the same run puts every output in place.

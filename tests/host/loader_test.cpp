@@ -19,7 +19,7 @@ namespace {
 TEST(LoaderTest, RefusesWhatIsNotAPluginOfThisSdk) {
     const std::pair<std::string, std::string> cases[] = {
         {"/nonexistent/libthermix.so", "plug-in library /nonexistent/libthermix.so not found"},
-        {std::string(SIMHOST_FIXTURE_DIR) + "/idle.toml", "cannot be loaded"},
+        {std::string(SIMHOST_FIXTURE_DIR "/idle.toml"), "cannot be loaded"},
         {SIMHOST_NO_EXPORTS, "is not a plug-in: it does not export DLLGetSDKVersion"},
         {SIMHOST_NO_KILL, "is not a plug-in: it does not export DLLKill"},
         {SIMHOST_WRONG_VERSION, "is built for SDK version 199; this host speaks version 200"},

@@ -162,9 +162,9 @@ TEST(ScenarioParserTest, RunwayEndsAreCheckedAgainstTheAirfield) {
 
 TEST(ScenarioParserTest, TheShippedScenariosAreValid) {
     AirfieldDatabase database;
-    database.LoadFile(std::string(SIMHOST_DATA_DIR) + "/airfields.toml");
+    database.LoadFile(std::string(SIMHOST_DATA_DIR "/airfields.toml"));
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(SIMHOST_DATA_DIR) + "/scenarios")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SIMHOST_DATA_DIR "/scenarios"))) {
         SCOPED_TRACE(entry.path().string());
         const Scenario scenario = LoadScenarioFile(entry.path().string());
         EXPECT_FALSE(scenario.steps.empty());
@@ -177,7 +177,7 @@ TEST(ScenarioParserTest, TheShippedScenariosAreValid) {
 }
 
 TEST(ScenarioParserTest, TheDefaultScenarioChoosesThreeGlidersAndTowsEachOnce) {
-    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR) + "/scenarios/default.toml");
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"));
     int attaches = 0;
     int releases = 0;
     bool choseThree = false;

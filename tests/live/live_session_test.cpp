@@ -44,7 +44,7 @@ private:
 class LiveSessionTest : public testing::Test {
 protected:
     LiveSessionTest()
-        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR) + "/scenarios/default.toml")),
+        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"))),
           flight_(scenario_, Options(), nullptr) {}
 
     static RunOptions Options() {
@@ -277,7 +277,7 @@ struct Written {
 };
 
 Written FlyAndRecord(const std::filesystem::path& traceFile, bool restart) {
-    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR) + "/scenarios/default.toml");
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"));
     OutputFile trace(traceFile);
     FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt});
     RunOptions options;

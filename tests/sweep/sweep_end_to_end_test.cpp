@@ -18,7 +18,7 @@ namespace {
 using testing_support::ProgramRun;
 using testing_support::RunSimhost;
 
-const std::string kOneGlider = std::string(SIMHOST_DATA_DIR) + "/scenarios/one_glider.toml";
+const std::string kOneGlider = std::string(SIMHOST_DATA_DIR "/scenarios/one_glider.toml");
 
 std::filesystem::path OutputFolder(const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(SWEEP_TEST_OUTPUT_DIR) / name;
@@ -86,7 +86,7 @@ TEST(SweepEndToEndTest, AnOutliersCommandFliesItsRowAgainAlone) {
     }
     ASSERT_NE(command.find("--calendar-time 1700000003 --set wind.speed_kt=15"), std::string::npos) << sweep.out;
     // Run by the shell as it stands, with only the file for its row added.
-    ASSERT_EQ(command.find(std::string(SIMHOST_PROGRAM) + " "), command.find_first_not_of(' ')) << command;
+    ASSERT_EQ(command.find(std::string(SIMHOST_PROGRAM " ")), command.find_first_not_of(' ')) << command;
     const std::filesystem::path alone = out / "alone.csv";
     const int status = std::system((command + " --quiet --runs-csv '" + alone.string() + "' >/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
