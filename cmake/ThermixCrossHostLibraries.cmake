@@ -1,9 +1,11 @@
 # simhost's libraries for a build for another platform (Windows, 32-bit
-# x86 on a 64-bit machine). fmt, toml++, CLI11 and
-# nlohmann_json are used header-only, from the Debian packages' headers:
-# each package's own include folder is linked into a folder of the build
-# tree, so the cross compiler sees those headers and none of the build
-# machine's others. The same target names as the native packages' give.
+# x86 on a 64-bit machine), from the Debian packages' headers: each
+# package's own include folder is linked into a folder of the build tree, so
+# the cross compiler sees those headers and none of the build machine's
+# others. CLI11 and nlohmann_json are used header-only; fmt's and toml++'s
+# compiled parts are compiled once, into a static library each, instead of
+# in every file that includes them (header-only, they took most of those
+# files' compile times). The same target names as the native packages' give.
 
 set(THERMIX_CROSS_HOST_HEADERS ${CMAKE_BINARY_DIR}/cross-host-headers)
 file(MAKE_DIRECTORY ${THERMIX_CROSS_HOST_HEADERS})
@@ -23,7 +25,18 @@ function(thermix_cross_header_library target folder)
     INTERFACE_COMPILE_DEFINITIONS "${ARGN}")
 endfunction()
 
-thermix_cross_header_library(fmt::fmt fmt FMT_HEADER_ONLY=1)
-thermix_cross_header_library(tomlplusplus::tomlplusplus toml++ TOML_HEADER_ONLY=1)
+# thermix_cross_compiled_library(TARGET FOLDER SOURCE [DEFINITIONS...]): the
+# package's headers and its compiled part (SOURCE, in cross-host-libraries/),
+# a static library linked under the native package's target name TARGET.
+function(thermix_cross_compiled_library target folder source)
+  string(MAKE_C_IDENTIFIER thermix_cross_${folder} library)
+  thermix_cross_header_library(${library}_headers ${folder} ${ARGN})
+  add_library(${library} STATIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/cross-host-libraries/${source})
+  target_link_libraries(${library} PUBLIC ${library}_headers)
+  add_library(${target} ALIAS ${library})
+endfunction()
+
+thermix_cross_compiled_library(fmt::fmt fmt fmt.cpp)
+thermix_cross_compiled_library(tomlplusplus::tomlplusplus toml++ toml.cpp TOML_HEADER_ONLY=0)
 thermix_cross_header_library(CLI11::CLI11 CLI)
 thermix_cross_header_library(nlohmann_json::nlohmann_json nlohmann)
