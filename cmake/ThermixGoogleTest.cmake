@@ -10,3 +10,17 @@ add_subdirectory("${THERMIX_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest"
 # Warnings are errors in our own code only, not in GoogleTest's.
 set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 include(GoogleTest)
+
+# One precompiled header for the test programs of a build: GoogleTest,
+# GoogleMock and the standard headers the tests use most, parsed once here
+# instead of in every test file (about 1.3 s a file). thermix_add_test
+# reuses it for each test program; it is built with the same flags.
+set(precompiled_holder ${CMAKE_BINARY_DIR}/test-precompiled/holder.cpp)
+file(CONFIGURE OUTPUT ${precompiled_holder} CONTENT "// Builds the tests' precompiled header.\n")
+add_library(thermix_test_precompiled OBJECT ${precompiled_holder})
+thermix_target_warnings(thermix_test_precompiled)
+target_link_libraries(thermix_test_precompiled PRIVATE GTest::gmock GTest::gtest)
+target_precompile_headers(thermix_test_precompiled PRIVATE
+  <gmock/gmock.h> <gtest/gtest.h>
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+  <functional> <iterator> <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
