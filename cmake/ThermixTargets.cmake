@@ -13,8 +13,11 @@ endfunction()
 # simhost's layers, and the host services the plug-in calls) inline as calls
 # within one file do. The objects are fat (they hold machine code as well as
 # GCC's intermediate form), so the test programs that link the same objects
-# link them as usual, without the link-time pass. Floating-point results do
-# not change: no option that reorders or contracts arithmetic is involved.
+# link them as usual, without the link-time pass (thermix_link_without_lto:
+# GCC's linker plugin runs the pass on such objects unless told not to, which
+# took a test program's link from one second to up to thirteen).
+# Floating-point results do not change: no option that reorders or contracts
+# arithmetic is involved.
 # Not for Windows: MinGW's linker reports an inline function that a fat
 # object and a plain one both define as defined twice. The x86 preset turns it
 # off: it builds for the contract's layout, its speed is not measured, and
@@ -31,6 +34,12 @@ endfunction()
 # Links TARGET (an executable or shared library) with the link-time pass.
 function(thermix_lto_link target)
   target_link_options(${target} PRIVATE $<${THERMIX_LTO}:-flto=auto>)
+endfunction()
+
+# Links TARGET from the machine code of the fat objects it links, without the
+# link-time pass.
+function(thermix_link_without_lto target)
+  target_link_options(${target} PRIVATE $<${THERMIX_LTO}:-fno-lto>)
 endfunction()
 
 # Exports the executable's `time`: the loaded plug-in binds `time` to the
@@ -64,6 +73,7 @@ function(thermix_add_test name)
   thermix_target_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM thermix_test_precompiled)
+  thermix_link_without_lto(${name})
   if(WIN32)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   else()
