@@ -22,19 +22,22 @@ if [[ -z ${BUILD_DIR:-} ]]; then
     cmake --preset native > /dev/null
     cmake --build --preset native -j "$JOBS" --target simhost thermix > /dev/null
 fi
-simhost=$build/host/simhost
+simhost=$(realpath "$build/host/simhost")
+data=$(realpath data)
 
 mkdir -p "$out"
 for scenario in data/scenarios/*.toml; do
     name=$(basename "$scenario" .toml)
+    scenario=$(realpath "$scenario")
     mkdir -p "$out/$name/igc"
-    "$simhost" "$scenario" --data data --calendar-time 1700000000 --verbose \
-        --trace "$out/$name/trace.csv" \
-        --plot "$out/$name/plot.png" \
-        --replay "$out/$name/replay.html" \
-        --igc "$out/$name/igc" \
-        --kml "$out/$name/flight.kml" \
-        > "$out/$name/timeline.txt" 2> "$out/$name/stderr.txt"
+    # Relative output names, so that the timeline's "written to" lines are the
+    # same whatever OUT_DIR is; the wall time on standard error is dropped.
+    (cd "$out/$name" &&
+        "$simhost" "$scenario" --data "$data" --calendar-time 1700000000 --verbose \
+            --trace trace.csv --plot plot.png --replay replay.html \
+            --igc igc --kml flight.kml > timeline.txt 2> stderr.raw)
+    grep -v 'of wall time' "$out/$name/stderr.raw" > "$out/$name/stderr.txt" || true
+    rm "$out/$name/stderr.raw"
 done
 (cd "$out" && find . -type f ! -name SHA256SUMS | LC_ALL=C sort | xargs sha256sum > SHA256SUMS)
 echo "pinned-outputs: $(wc -l < "$out/SHA256SUMS") files in $out (SHA256SUMS)"
