@@ -16,6 +16,7 @@
 #include "live/live_state.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
+#include "world/home_airfield.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ namespace websocket = beast::websocket;
 class TowedFlight {
 public:
     TowedFlight()
-        : scenario_(simhost::LoadScenarioFile(std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml")),
+        : scenario_(simhost::LoadScenarioFile(std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml",
+                                              simhost::LoadAirfields(SIMHOST_BENCH_DATA_DIR))),
           flight_(scenario_, Options(), nullptr) {
         flight_.EndByScenario(false);
         while (!OnTow() && flight_.TheWorld().Clock().Elapsed() < 300.0) flight_.Frame();

@@ -19,6 +19,7 @@
 #include "common/output_file.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
+#include "world/home_airfield.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
                                               : std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml";
     // The same flight every run.
     simhost::PinCalendarTime(1700000000);
-    const simhost::Scenario scenario = simhost::LoadScenarioFile(scenarioFile);
+    const simhost::Scenario scenario = simhost::LoadScenarioFile(scenarioFile, simhost::LoadAirfields(SIMHOST_BENCH_DATA_DIR));
     simhost::RunOptions options;
     options.plugin = SIMHOST_BENCH_PLUGIN;
     options.dataDirectory = SIMHOST_BENCH_DATA_DIR;

@@ -29,6 +29,7 @@
 #include "sweep/separation_watch.h"
 #include "sweep/sweep_runner.h"
 #include "world/data_directory.h"
+#include "world/home_airfield.h"
 
 namespace {
 
@@ -183,13 +184,9 @@ int Sweep(const simhost::CommandLine& line, const char* program) {
 // Why the run cannot write the geographic files asked for (its field has
 // no place on the Earth), or nothing.
 std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, const simhost::Scenario& scenario,
-                                           const std::filesystem::path& dataDirectory) {
+                                           const simhost::AirfieldDatabase& airfields) {
     if (line.igc.empty() && line.kml.empty()) return std::nullopt;
-    try {
-        return simhost::GeoFilesProblem(simhost::ScenarioHomeAirfield(scenario, dataDirectory));
-    } catch (const simhost::DocumentError& error) {
-        return error.what();
-    }
+    return simhost::GeoFilesProblem(*simhost::FindHomeAirfield(airfields, scenario.airfield));
 }
 
 int Run(int argc, char** argv) {
@@ -212,14 +209,20 @@ int Run(int argc, char** argv) {
     const std::string scenarioFile = line.scenario.empty()
                                          ? (options.dataDirectory / "scenarios" / "default.toml").string()
                                          : line.scenario;
+    simhost::AirfieldDatabase airfields;
+    try {
+        airfields = simhost::LoadAirfields(options.dataDirectory);
+    } catch (const simhost::DocumentError& error) {
+        return Fail(kBadInput, error.what());
+    }
     simhost::Scenario scenario;
     try {
-        scenario = simhost::LoadScenarioFile(scenarioFile, settings);
+        scenario = simhost::LoadScenarioFile(scenarioFile, airfields, settings);
     } catch (const simhost::DocumentError& error) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     }
 
-    if (const auto problem = GeoFilesProblem(line, scenario, options.dataDirectory)) return Fail(kBadInput, *problem);
+    if (const auto problem = GeoFilesProblem(line, scenario, airfields)) return Fail(kBadInput, *problem);
     std::optional<simhost::RunOutputs> outputs;
     try {
         outputs.emplace(line, std::vector<std::filesystem::path>{scenarioFile, options.plugin}, options.dataDirectory);

@@ -16,6 +16,7 @@
 #include "services/plugin_session.h"
 #include "services/protocol_monitor.h"
 #include "ui/ui_state.h"
+#include "world/home_airfield.h"
 #include "world/world.h"
 
 namespace simhost {
@@ -23,7 +24,6 @@ namespace {
 
 constexpr std::int32_t kReferenceNumber = 4711;
 constexpr std::uint32_t kRegistrationValue = 0x53484F53u;
-constexpr const char* kAirfieldDatabase = "airfields.toml";
 constexpr std::uint64_t kProgressCheckFrames = 2048;
 constexpr double kProgressIntervalSeconds = 0.25;
 
@@ -36,9 +36,8 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
     WorldSetup setup;
     setup.startTimeOfDay = scenario.startTimeOfDay;
     setup.framesPerSecond = scenario.framesPerSecond;
-    const std::filesystem::path database = dataDirectory / kAirfieldDatabase;
-    if (std::filesystem::exists(database)) setup.airfields.LoadFile(database.string());
-    setup.homeAirfield = scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield;
+    setup.airfields = LoadAirfields(dataDirectory);
+    setup.homeAirfield = HomeAirfieldIdent(scenario.airfield);
     setup.airportSearchNauticalMiles = scenario.airportSearchNauticalMiles;
     setup.hills = scenario.hills;
     setup.pluginFiles = dataDirectory / kPluginFilesFolder;
@@ -50,12 +49,6 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
     setup.user.startRunwayEnd = scenario.startRunwayEnd;
     setup.user.startAlongFeet = scenario.startAlongFeet;
     setup.user.performance = scenario.performance;
-    const Airfield* home = setup.airfields.Find(setup.homeAirfield);
-    if (home == nullptr) {
-        throw DocumentError(fmt::format("{}: [world] airfield \"{}\" is in neither the embedded database nor {}",
-                                        scenario.file, setup.homeAirfield, database.string()));
-    }
-    CheckScenarioAgainstAirfield(scenario, *home);
     return setup;
 }
 
@@ -94,13 +87,6 @@ std::string WaitText(const Step& step) {
 
 }  // namespace
 
-Airfield ScenarioHomeAirfield(const Scenario& scenario, const std::filesystem::path& dataDirectory) {
-    RunOptions options;
-    options.dataDirectory = dataDirectory;
-    const WorldSetup setup = MakeWorldSetup(scenario, options);
-    return *setup.airfields.Find(setup.homeAirfield);
-}
-
 struct ScenarioFlight::Parts {
     Parts(const Scenario& scenarioIn, const RunOptions& options, Console* console)
         : scenario(scenarioIn),
@@ -114,7 +100,7 @@ struct ScenarioFlight::Parts {
           tracker(world, timeline),
           performer(scenario, world, ui, session, timeline),
           strict(options.strict),
-          airfieldDatabase(options.dataDirectory / kAirfieldDatabase),
+          airfieldDatabase(AirfieldDatabaseFile(options.dataDirectory)),
           driver(
               scenario.steps, [this](const Condition& condition) { return ConditionHolds(condition, world, tracker); },
               [this](const Step& step) { PerformStep(step); }) {

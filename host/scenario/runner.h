@@ -14,7 +14,6 @@
 #include "observe/glider_tracker.h"
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
-#include "world/airfield.h"
 
 namespace simhost {
 
@@ -68,10 +67,6 @@ struct RunReport {
     std::vector<GliderHistory> gliders;
 };
 
-// The airfield the scenario flies from, as a run finds it in the data
-// folder; throws DocumentError as a run does.
-Airfield ScenarioHomeAirfield(const Scenario& scenario, const std::filesystem::path& dataDirectory);
-
 class World;
 class Timeline;
 class PluginSession;
@@ -82,8 +77,9 @@ class PluginSession;
 class ScenarioFlight {
 public:
     // Loads and starts the plug-in. Throws PluginLoadError when the library
-    // is refused, DocumentError for a bad airfield database or
-    // scenario/airfield mismatch. A trace that cannot be written ends the
+    // is refused, DocumentError for a bad airfield database, and
+    // std::invalid_argument for a scenario not read against the data
+    // folder's airfields that names one they lack. A trace that cannot be written ends the
     // run with an error. A null console runs without output.
     ScenarioFlight(const Scenario& scenario, const RunOptions& options, Console* console);
     ~ScenarioFlight();

@@ -66,10 +66,17 @@ struct Step {
     std::uint32_t line = 0;  // in the scenario file
 };
 
-// A runway end the scenario names, checked against its airfield.
-struct RunwayEndMention {
-    std::string end;
-    std::uint32_t line = 0;
+// What a flight shows in its timeline, counted per event: the outcome a
+// scenario is built for, as its [expect] table states it for the tests'
+// pinned calendar time.
+struct FlightOutcome {
+    int attached = 0;             // "GLIDER #n ATTACHED" notices
+    int released = 0;             // gliders released from the tow
+    int touchedDown = 0;          // touchdowns after free flight
+    int stoppedOnField = 0;       // gliders that stopped on the airfield
+    int stoppedOffField = 0;      // ... and off it
+    int modelsWithoutObject = 0;  // model files that gave the plug-in no object
+    bool operator==(const FlightOutcome&) const = default;
 };
 
 struct Scenario {
@@ -81,7 +88,7 @@ struct Scenario {
     double startTimeOfDay = 14.0 * 3600.0;
     int framesPerSecond = 60;
     double timeLimitSeconds = 3600.0;
-    std::string airfield;  // empty: the embedded default
+    std::string airfield;  // the home airfield's ident, known to the airfields the file was read against
     double airportSearchNauticalMiles = 10.0;
     std::vector<Hill> hills;
     WindSetup wind;  // calm unless [world] wind says otherwise
@@ -97,7 +104,7 @@ struct Scenario {
 
     std::map<std::string, std::vector<AutopilotLeg>> programs;
     std::vector<Step> steps;
-    std::vector<RunwayEndMention> runwayEnds;
+    std::optional<FlightOutcome> expected;  // none: the file has no [expect]
 };
 
 // "when the tow aircraft is 2,000 ft above the field" and the like.

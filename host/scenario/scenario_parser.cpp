@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "common/toml_reader.h"
 #include "world/file_ranges.h"
+#include "world/home_airfield.h"
 #include "world/sim_clock.h"
 
 namespace simhost {
@@ -33,40 +35,47 @@ struct NumberField {
 
 class ScenarioReader {
 public:
-    ScenarioReader(const toml::table& document, const std::string& source) : document_(document), problems_(source) {}
+    ScenarioReader(const toml::table& document, const std::string& source, const AirfieldDatabase& airfields)
+        : document_(document), problems_(source), airfields_(airfields), home_(FindHomeAirfield(airfields, "")) {}
 
     Scenario Read();
 
 private:
     void ReadHeader(TableReader& root);
     void ReadWorld(TableReader& root);
+    void ReadHomeAirfield(TableReader& world);
     void ReadWind(TableReader& world);
     void ReadAircraft(TableReader& root);
     void ReadPerformance(TableReader& aircraft);
     void ReadPrograms(TableReader& root);
     std::optional<AutopilotLeg> ReadLeg(const toml::table& table);
     void ReadSteps(TableReader& root);
+    void ReadExpected(TableReader& root);
     std::optional<Step> ReadStep(const toml::table& table);
     std::optional<Condition> ReadCondition(TableReader& step);
     std::optional<Action> ReadAction(TableReader& step);
     std::optional<double> ReadTime(TableReader& reader, std::string_view key, const Range& range);
     TurnSide ReadSide(TableReader& reader);
-    void Mention(const TableReader& reader, std::string_view key, const std::string& end);
+    void CheckRunwayEnd(TableReader& reader, std::string_view key, const std::string& end);
 
     const toml::table& document_;
     DocumentProblems problems_;
+    const AirfieldDatabase& airfields_;
+    const Airfield* home_;  // null: the file names an airfield the database lacks
     Scenario scenario_;
 };
 
 Scenario ScenarioReader::Read() {
     TableReader root(document_, "scenario file", problems_);
-    root.RejectUnknownKeys({"scenario", "world", "aircraft", "programs", "step"});
+    root.RejectUnknownKeys({"scenario", "world", "aircraft", "programs", "step", "expect"});
     scenario_.file = problems_.Source();
+    scenario_.airfield = HomeAirfieldIdent("");
     ReadHeader(root);
     ReadWorld(root);
     ReadAircraft(root);
     ReadPrograms(root);
     ReadSteps(root);
+    ReadExpected(root);
     problems_.ThrowIfAny();
     return scenario_;
 }
@@ -107,7 +116,7 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     }
     if (const auto rate = reader.Integer("frame_rate", kFrameRate)) scenario_.framesPerSecond = static_cast<int>(*rate);
     if (const auto limit = ReadTime(reader, "time_limit", kTimeLimitSeconds)) scenario_.timeLimitSeconds = *limit;
-    scenario_.airfield = reader.String("airfield").value_or("");
+    ReadHomeAirfield(reader);
     scenario_.airportSearchNauticalMiles =
         reader.Number("airport_search_nm", kAirportSearchMiles).value_or(scenario_.airportSearchNauticalMiles);
     scenario_.endWhenGlidersStopped = reader.Boolean("end_when_gliders_stopped").value_or(true);
@@ -142,6 +151,18 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     }
 }
 
+void ScenarioReader::ReadHomeAirfield(TableReader& world) {
+    const auto named = world.String("airfield");
+    if (!named) return;
+    scenario_.airfield = HomeAirfieldIdent(*named);
+    home_ = FindHomeAirfield(airfields_, *named);
+    if (home_ != nullptr) return;
+    std::vector<std::string> known;
+    for (const Airfield& airfield : airfields_.All()) known.push_back(airfield.ident);
+    world.Problem("airfield", fmt::format("names an airfield the database lacks: \"{}\" (known: {})", *named,
+                                          fmt::join(known, ", ")));
+}
+
 void ScenarioReader::ReadWind(TableReader& world) {
     const toml::table* table = world.Table("wind");
     if (table == nullptr) return;
@@ -172,7 +193,7 @@ void ScenarioReader::ReadAircraft(TableReader& root) {
     scenario_.aircraftType = reader.String("type").value_or(scenario_.aircraftType);
     if (const auto size = reader.Number("size_factor", kSizeFactor)) scenario_.sizeFactor = static_cast<float>(*size);
     scenario_.startRunwayEnd = reader.String("start").value_or("");
-    if (!scenario_.startRunwayEnd.empty()) Mention(reader, "start", scenario_.startRunwayEnd);
+    if (!scenario_.startRunwayEnd.empty()) CheckRunwayEnd(reader, "start", scenario_.startRunwayEnd);
     scenario_.startAlongFeet = reader.Number("start_along_ft", kDistanceAlongRunwayFeet).value_or(0.0);
     ReadPerformance(reader);
 }
@@ -219,10 +240,14 @@ TurnSide ScenarioReader::ReadSide(TableReader& reader) {
     return TurnSide::kShortest;
 }
 
-void ScenarioReader::Mention(const TableReader& reader, std::string_view key, const std::string& end) {
-    const toml::node* node = reader.Node().get(key);
-    scenario_.runwayEnds.push_back(
-        {end, node != nullptr ? node->source().begin.line : reader.Node().source().begin.line});
+// A runway end must be one of the home airfield's (an unknown airfield is
+// reported once, where it is named).
+void ScenarioReader::CheckRunwayEnd(TableReader& reader, std::string_view key, const std::string& end) {
+    if (home_ == nullptr || home_->FindEnd(end) != nullptr) return;
+    std::vector<std::string> ends;
+    for (const Runway& runway : home_->runways) ends.insert(ends.end(), {runway.first.name, runway.second.name});
+    reader.Problem(key, fmt::format("names a runway end airfield {} lacks: \"{}\" (its ends: {})", home_->ident, end,
+                                    fmt::join(ends, ", ")));
 }
 
 std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
@@ -264,7 +289,7 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
                                                 : std::initializer_list<std::string_view>{"leg", "runway", "along_ft"});
         reader.Require("runway");
         const std::string end = reader.String("runway").value_or("");
-        Mention(reader, "runway", end);
+        CheckRunwayEnd(reader, "runway", end);
         if (kind == "land") return LandLeg{end};
         return TaxiLeg{end, reader.Number("along_ft", kDistanceAlongRunwayFeet).value_or(0.0)};
     }
@@ -391,6 +416,32 @@ void ScenarioReader::ReadSteps(TableReader& root) {
     }
 }
 
+void ScenarioReader::ReadExpected(TableReader& root) {
+    const toml::table* table = root.Table("expect");
+    if (table == nullptr) return;
+    TableReader reader(*table, "[expect]", problems_);
+    FlightOutcome expected;
+    struct CountField {
+        const char* key;
+        int* field;
+    };
+    const CountField required[] = {{"attached", &expected.attached},
+                                   {"released", &expected.released},
+                                   {"touched_down", &expected.touchedDown},
+                                   {"stopped_on_field", &expected.stoppedOnField},
+                                   {"stopped_off_field", &expected.stoppedOffField}};
+    reader.RejectUnknownKeys(
+        {"attached", "released", "touched_down", "stopped_on_field", "stopped_off_field", "models_without_object"});
+    for (const CountField& entry : required) {
+        reader.Require(entry.key);
+        if (const auto count = reader.Integer(entry.key, kGliderCount)) *entry.field = static_cast<int>(*count);
+    }
+    if (const auto count = reader.Integer("models_without_object", kGliderCount)) {
+        expected.modelsWithoutObject = static_cast<int>(*count);
+    }
+    scenario_.expected = expected;
+}
+
 }  // namespace
 
 std::optional<double> ParseClockText(std::string_view text) {
@@ -414,31 +465,16 @@ std::optional<double> ParseClockText(std::string_view text) {
     return total;
 }
 
-Scenario LoadScenarioFile(const std::string& path) {
-    const toml::table document = ParseTomlFile(path);
-    return ScenarioReader(document, path).Read();
-}
-
-Scenario LoadScenarioFile(const std::string& path, const std::vector<ScenarioSetting>& settings) {
+Scenario LoadScenarioFile(const std::string& path, const AirfieldDatabase& airfields,
+                          const std::vector<ScenarioSetting>& settings) {
     toml::table document = ParseTomlFile(path);
     ApplyScenarioSettings(document, settings, path);
-    return ScenarioReader(document, path).Read();
+    return ScenarioReader(document, path, airfields).Read();
 }
 
-Scenario ParseScenarioText(std::string_view text, const std::string& sourceName) {
+Scenario ParseScenarioText(std::string_view text, const std::string& sourceName, const AirfieldDatabase& airfields) {
     const toml::table document = ParseTomlText(text, sourceName);
-    return ScenarioReader(document, sourceName).Read();
-}
-
-void CheckScenarioAgainstAirfield(const Scenario& scenario, const Airfield& airfield) {
-    DocumentProblems problems(scenario.file);
-    for (const RunwayEndMention& mention : scenario.runwayEnds) {
-        if (airfield.FindEnd(mention.end) == nullptr) {
-            problems.AddAtLine(mention.line,
-                               fmt::format("airfield {} has no runway end \"{}\"", airfield.ident, mention.end));
-        }
-    }
-    problems.ThrowIfAny();
+    return ScenarioReader(document, sourceName, airfields).Read();
 }
 
 }  // namespace simhost

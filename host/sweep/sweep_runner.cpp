@@ -22,7 +22,7 @@
 #include "sweep/separation_watch.h"
 #include "sweep/sweep_plot.h"
 #include "sweep/sweep_statistics.h"
-#include "world/airfield_database.h"
+#include "world/home_airfield.h"
 
 namespace simhost {
 namespace {
@@ -241,16 +241,6 @@ void WriteText(const std::filesystem::path& path, const std::vector<std::string>
     file.Commit();
 }
 
-Airfield HomeAirfield(const SweepSetup& setup, const Scenario& scenario) {
-    AirfieldDatabase database;
-    const std::filesystem::path file = setup.run.dataDirectory / "airfields.toml";
-    if (std::filesystem::is_regular_file(file)) database.LoadFile(file.string());
-    const Airfield* home = database.Find(scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield);
-    if (home == nullptr)
-        throw DocumentError(fmt::format("{}: [world] airfield \"{}\" is unknown", scenario.file, scenario.airfield));
-    return *home;
-}
-
 }  // namespace
 
 std::string ShellWord(const std::string& word) {
@@ -265,6 +255,7 @@ std::string ShellWord(const std::string& word) {
 
 int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
     const VariationGrid grid(setup.variations);
+    const AirfieldDatabase airfields = LoadAirfields(setup.run.dataDirectory);
     // Every combination the runs use is read (and checked) before any run.
     std::map<std::size_t, Scenario> scenarios;
     std::vector<RunPlan> plans(setup.runs);
@@ -275,13 +266,13 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
         plan.settings = grid.SettingsOfRun(run);
         auto found = scenarios.find(combination);
         if (found == scenarios.end()) {
-            found = scenarios.emplace(combination, LoadScenarioFile(setup.scenarioFile, plan.settings)).first;
+            found = scenarios.emplace(combination, LoadScenarioFile(setup.scenarioFile, airfields, plan.settings)).first;
         }
         plan.scenario = &found->second;
     }
     if (scenarios.empty()) throw std::invalid_argument("a sweep needs at least one run");
     const Scenario& scenario = scenarios.begin()->second;
-    const Airfield home = HomeAirfield(setup, scenario);
+    const Airfield& home = *FindHomeAirfield(airfields, scenario.airfield);
     std::filesystem::create_directories(setup.outDir);
 
     fmt::print(out, "Sweep of {}: {} runs from calendar time {}, {} at a time{}\n", setup.scenarioFile, setup.runs,

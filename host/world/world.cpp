@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "world/home_airfield.h"
 #include "world/kinematics.h"
 
 namespace simhost {
 namespace {
 
 const Airfield& RequireAirfield(const AirfieldDatabase& airfields, const std::string& ident) {
-    const Airfield* airfield = airfields.Find(ident);
+    const Airfield* airfield = FindHomeAirfield(airfields, ident);
     if (airfield == nullptr) throw std::invalid_argument("unknown airfield '" + ident + "'");
     return *airfield;
 }

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "flight_outcome.h"
 #include "run_simhost.h"
+#include "scenario/scenario_parser.h"
 #include "scratch_folder.h"
+#include "world/home_airfield.h"
 
 namespace simhost {
 namespace {
@@ -29,6 +32,18 @@ ProgramRun Fly(const std::string& scenario, std::vector<std::string> more = {}) 
     std::vector<std::string> arguments = {kData + "/scenarios/" + scenario, "--strict", "--calendar-time", kPinnedTime};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return RunSimhost(arguments);
+}
+
+// A shipped scenario as the tests' runs read it.
+Scenario ShippedScenario(const std::string& name) {
+    return LoadScenarioFile(kData + "/scenarios/" + name, LoadAirfields(kData));
+}
+
+// The outcome a shipped scenario's [expect] table states.
+FlightOutcome ExpectedOutcome(const std::string& name) {
+    const Scenario scenario = ShippedScenario(name);
+    EXPECT_TRUE(scenario.expected) << name << " has no [expect] table";
+    return scenario.expected.value_or(FlightOutcome{});
 }
 
 // The lines of the timeline whose text contains `part`, in order.
@@ -71,11 +86,13 @@ TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
     const ProgramRun run = RunSimhost({"--strict", "--calendar-time", kPinnedTime});
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
     EXPECT_EQ(LinesWith(run, "protocol misuse").size(), 0u);
+    const FlightOutcome expected = ExpectedOutcome("default.toml");
+    ASSERT_EQ(expected.attached, 3);
 
     // Attached one after another, in roster order.
     const auto attached = LinesWith(run, "ATTACHED\"");
-    ASSERT_EQ(attached.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(attached.size(), static_cast<std::size_t>(expected.attached));
+    for (int i = 0; i < expected.attached; ++i) {
         EXPECT_NE(attached[static_cast<std::size_t>(i)].find("GLIDER #" + std::to_string(i) + " ATTACHED"),
                   std::string::npos);
     }
@@ -95,7 +112,7 @@ TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
         EXPECT_GT(std::stoi(match[1]), 1900) << line;  // the scenario releases at 2,000 ft
         ++releases;
     }
-    EXPECT_EQ(releases, 3);
+    EXPECT_EQ(releases, expected.released);
     for (const char* glider : {"GLD1", "GLD2", "GLD3"}) {
         SCOPED_TRACE(glider);
         const std::size_t touchdown = Find(run, std::string(glider) + " touched down");
@@ -104,6 +121,7 @@ TEST(EndToEndTest, TheDefaultScenarioTowsFliesAndLandsAllThreeGliders) {
         EXPECT_LT(touchdown, stop);
         EXPECT_LT(stop, run.lines.size());
         // At the pinned calendar time every glider comes down on the field.
+        ASSERT_EQ(expected.stoppedOnField, expected.attached);
         EXPECT_EQ(LinesWith(run, std::string(glider) + " touched down on the airfield").size(), 1u);
         const std::string row = SummaryRow(run, glider);
         ASSERT_FALSE(row.empty());
@@ -173,16 +191,19 @@ TEST(EndToEndTest, TheWindScenarioFliesToTheEndTheSameWayAtTheSameCalendarTime) 
 TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
     const ProgramRun run = Fly("missing_model.toml");
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    const FlightOutcome expected = ExpectedOutcome("missing_model.toml");
+    ASSERT_EQ(expected.modelsWithoutObject, 1);
     EXPECT_EQ(LinesWith(run, "no object from \"buddy_gglider2.boy\"").size(), 1u);
     EXPECT_EQ(LinesWith(run, "created from buddy_gglider2.boy").size(), 0u);
-    EXPECT_EQ(LinesWith(run, "created from ").size(), 2u);
-    EXPECT_EQ(LinesWith(run, " released ").size(), 2u);
-    EXPECT_EQ(LinesWith(run, " stopped o").size(), 2u);  // on or off the airfield
+    EXPECT_EQ(LinesWith(run, "created from ").size(), static_cast<std::size_t>(expected.attached));
+    EXPECT_EQ(LinesWith(run, " released ").size(), static_cast<std::size_t>(expected.released));
+    EXPECT_EQ(LinesWith(run, " stopped o").size(),  // on or off the airfield
+              static_cast<std::size_t>(expected.stoppedOnField + expected.stoppedOffField));
     EXPECT_EQ(LinesWith(run, "run ended: every glider has stopped").size(), 1u);
     const auto summary = std::find_if(run.lines.begin(), run.lines.end(),
                                       [](const std::string& line) { return line.rfind("Summary:", 0) == 0; });
     ASSERT_NE(summary, run.lines.end());
-    EXPECT_EQ(run.lines.end() - summary, 4);  // the heading, the column line and two gliders
+    EXPECT_EQ(run.lines.end() - summary, 2 + expected.attached);  // the heading, the column line and a row per glider
     for (auto line = summary; line != run.lines.end(); ++line) {
         EXPECT_EQ(line->find("buddy_gglider2.boy"), std::string::npos) << *line;
     }
@@ -191,9 +212,59 @@ TEST(EndToEndTest, AMissingModelFileLeavesThatGliderOutWhileTheOthersFly) {
 TEST(EndToEndTest, TheHillMakesTheGliderLandOut) {
     const ProgramRun run = Fly("hill.toml");
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    ASSERT_EQ(ExpectedOutcome("hill.toml").stoppedOffField, 1);
     EXPECT_EQ(LinesWith(run, "GLD1 touched down off the airfield").size(), 1u);
     const std::string row = SummaryRow(run, "GLD1");
     EXPECT_EQ(LastField(row), "out") << row;
+}
+
+std::vector<std::string> ShippedScenarioFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kData + "/scenarios")) {
+        if (entry.path().extension() == ".toml") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShippedScenarioTest : public ::testing::TestWithParam<std::string> {};
+
+// Each shipped scenario, flown as the Windows host's tests fly it, shows the
+// outcome its [expect] table states.
+TEST_P(ShippedScenarioTest, ShowsTheOutcomeItsFileStates) {
+    const Scenario scenario = ShippedScenario(GetParam());
+    const ProgramRun run = Fly(GetParam());
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    EXPECT_EQ(LinesWith(run, "protocol misuse").size(), 0u);
+    EXPECT_EQ(testing_support::OutcomeMismatch(scenario, testing_support::OutcomeOfTimeline(run.lines)), "")
+        << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ShippedScenarioTest, ::testing::ValuesIn(ShippedScenarioFiles()),
+                         [](const auto& info) { return std::filesystem::path(info.param).stem().string(); });
+
+// The count and the comparison themselves, on a small timeline.
+TEST(FlightOutcomeTest, CountsEachEventOnceAndNamesWhatDiffers) {
+    const std::vector<std::string> timeline = {
+        "14:00:05.00  notice   \"GLIDER #0 ATTACHED\" (3.0 s)",
+        "14:03:10.00  tow      GLD1 released 2004 ft above the field",
+        "14:09:00.00  flight   GLD1 touched down off the airfield",
+        "14:09:10.00  flight   GLD1 stopped off the airfield",
+        "14:00:01.00  world    no object from \"buddy_gglider2.boy\": not found",
+        "14:09:10.00  flight   GLD1 released in the text of another event",
+    };
+    const FlightOutcome seen = testing_support::OutcomeOfTimeline(timeline);
+    EXPECT_EQ(seen, (FlightOutcome{1, 1, 1, 0, 1, 1}));
+    Scenario scenario;
+    EXPECT_EQ(testing_support::OutcomeMismatch(scenario, seen), "") << "without [expect]: it flew";
+    scenario.expected = FlightOutcome{1, 1, 1, 1, 0, 1};
+    EXPECT_EQ(testing_support::OutcomeMismatch(scenario, seen),
+              "the timeline shows 1 attached, 1 released, 1 touched down, 0 stopped on the airfield, 1 off it, 1 "
+              "models without an object; [expect] states 1 attached, 1 released, 1 touched down, 1 stopped on the "
+              "airfield, 0 off it, 1 models without an object");
+    EXPECT_NE(testing_support::OutcomeMismatch(Scenario{}, FlightOutcome{1, 1, 0, 0, 0, 0}), "")
+        << "without [expect]: a glider released that never landed";
+    EXPECT_NE(testing_support::OutcomeMismatch(Scenario{}, FlightOutcome{}), "") << "without [expect]: nothing flew";
 }
 
 TEST(EndToEndTest, AFleetResetDestroysTheGlidersAndTheNextFrameBuildsThemAnew) {

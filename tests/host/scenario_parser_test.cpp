@@ -7,9 +7,13 @@
 
 #include "common/toml_reader.h"
 #include "world/airfield_database.h"
+#include "world/home_airfield.h"
 
 namespace simhost {
 namespace {
+
+// The airfields of a data folder without a database file.
+const AirfieldDatabase kEmbeddedOnly;
 
 struct BadScenario {
     const char* text;
@@ -21,7 +25,7 @@ void ExpectEachRefused(std::span<const BadScenario> cases) {
     for (const BadScenario& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            ParseScenarioText(c.text, "bad.toml");
+            ParseScenarioText(c.text, "bad.toml", kEmbeddedOnly);
             ADD_FAILURE() << "accepted";
         } catch (const DocumentError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -65,9 +69,9 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
 }
 
 TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
-    EXPECT_TRUE(ParseScenarioText("[world]\n", "calm.toml").wind.Calm());
+    EXPECT_TRUE(ParseScenarioText("[world]\n", "calm.toml", kEmbeddedOnly).wind.Calm());
     const WindSetup wind =
-        ParseScenarioText("[world]\nwind = { from_deg = 220, speed_kt = 12, gust_kt = 8 }\n", "wind.toml").wind;
+        ParseScenarioText("[world]\nwind = { from_deg = 220, speed_kt = 12, gust_kt = 8 }\n", "wind.toml", kEmbeddedOnly).wind;
     EXPECT_EQ(wind.fromDegrees, 220.0);
     EXPECT_EQ(wind.speedKnots, 12.0);
     EXPECT_EQ(wind.gustKnots, 8.0);
@@ -124,7 +128,7 @@ TEST(ScenarioParserTest, TheNumberOfHillsIsBounded) {
     std::string hills;
     for (int i = 0; i < 1001; ++i) hills += "[[world.hill]]\nnorth = 0\neast = 0\nradius_ft = 100\nheight_ft = 10\n";
     try {
-        ParseScenarioText(hills, "bad.toml");
+        ParseScenarioText(hills, "bad.toml", kEmbeddedOnly);
         FAIL() << "accepted";
     } catch (const DocumentError& error) {
         EXPECT_NE(std::string(error.what()).find("[world]: 'hill' holds 1001 hills; a scenario may have at most 1000"),
@@ -132,12 +136,12 @@ TEST(ScenarioParserTest, TheNumberOfHillsIsBounded) {
             << error.what();
     }
     hills.resize(hills.size() / 1001 * 1000);
-    EXPECT_EQ(ParseScenarioText(hills, "good.toml").hills.size(), 1000u);
+    EXPECT_EQ(ParseScenarioText(hills, "good.toml", kEmbeddedOnly).hills.size(), 1000u);
 }
 
 TEST(ScenarioParserTest, EveryProblemOfAFileIsListed) {
     try {
-        ParseScenarioText("[world]\nframe_rate = 0\ncolour = 1\n", "bad.toml");
+        ParseScenarioText("[world]\nframe_rate = 0\ncolour = 1\n", "bad.toml", kEmbeddedOnly);
         FAIL() << "accepted";
     } catch (const DocumentError& error) {
         const std::string what = error.what();
@@ -146,38 +150,81 @@ TEST(ScenarioParserTest, EveryProblemOfAFileIsListed) {
     }
 }
 
-TEST(ScenarioParserTest, RunwayEndsAreCheckedAgainstTheAirfield) {
-    const Scenario scenario = ParseScenarioText(
-        "[aircraft]\nstart = \"09\"\n[programs]\nback = [\n  { leg = \"land\", runway = \"18\" },\n]\n", "ends.toml");
-    const AirfieldDatabase database;
-    try {
-        CheckScenarioAgainstAirfield(scenario, *database.Find(kDefaultAirfieldIdent));
-        FAIL() << "accepted";
-    } catch (const DocumentError& error) {
-        EXPECT_NE(std::string(error.what()).find("ends.toml:5: airfield THMX has no runway end \"18\""),
-                  std::string::npos)
-            << error.what();
+// The home airfield and every runway end a scenario names are checked as
+// it is read, against the airfields of the data folder it flies with.
+TEST(ScenarioParserTest, TheAirfieldAndItsRunwayEndsAreCheckedWhenRead) {
+    const AirfieldDatabase shipped = LoadAirfields(SIMHOST_DATA_DIR);
+    const std::string landOn18 = "[programs]\nback = [\n  { leg = \"land\", runway = \"18\" },\n]\n";
+    struct Case {
+        std::string text;
+        const AirfieldDatabase& airfields;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"[aircraft]\nstart = \"09\"\n" + landOn18, kEmbeddedOnly,
+         "bad.toml:5: autopilot leg: 'runway' names a runway end airfield THMX lacks: \"18\" (its ends: 04, 22, 09, 27)"},
+        {"[world]\nairfield = \"VALE\"\n" + landOn18, kEmbeddedOnly,
+         "bad.toml:2: [world]: 'airfield' names an airfield the database lacks: \"VALE\" (known: THMX)"},
+        {"[world]\nairfield = \"VALE\"\n" + landOn18, shipped, ""},
+        {"[world]\nairfield = \"VALE\"\n[aircraft]\nstart = \"09\"\n", shipped,
+         "bad.toml:4: [aircraft]: 'start' names a runway end airfield VALE lacks: \"09\" (its ends: 06, 24, 18, 36)"},
+        {"[world]\nairfield = \"NONE\"\n", shipped,
+         "bad.toml:2: [world]: 'airfield' names an airfield the database lacks: \"NONE\" (known: THMX, VALE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const Scenario scenario = ParseScenarioText(c.text, "bad.toml", c.airfields);
+            EXPECT_EQ(std::string(c.message), "") << "accepted";
+            EXPECT_EQ(scenario.airfield, "VALE");
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(c.message), "") << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
     }
+    EXPECT_EQ(ParseScenarioText("[world]\n", "plain.toml", kEmbeddedOnly).airfield, kDefaultAirfieldIdent);
 }
 
-TEST(ScenarioParserTest, TheShippedScenariosAreValid) {
-    AirfieldDatabase database;
-    database.LoadFile(std::string(SIMHOST_DATA_DIR "/airfields.toml"));
+TEST(ScenarioParserTest, TheExpectedOutcomeIsReadWhenGivenAndCheckedAsStrictly) {
+    EXPECT_FALSE(ParseScenarioText("[world]\n", "plain.toml", kEmbeddedOnly).expected);
+    const std::string counts =
+        "attached = 3\nreleased = 3\ntouched_down = 3\nstopped_on_field = 2\nstopped_off_field = 1\n";
+    const auto expected = ParseScenarioText("[expect]\n" + counts, "full.toml", kEmbeddedOnly).expected;
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(*expected, (FlightOutcome{3, 3, 3, 2, 1, 0}));
+    EXPECT_EQ(ParseScenarioText("[expect]\n" + counts + "models_without_object = 1\n", "full.toml", kEmbeddedOnly)
+                  .expected->modelsWithoutObject,
+              1);
+    // clang-format off
+    const BadScenario cases[] = {
+        {"[expect]\nattached = 1\nreleased = 1\ntouched_down = 1\nstopped_on_field = 1\n",
+         "bad.toml:1: [expect]: missing 'stopped_off_field'"},
+        {"[expect]\nattached = 1\nreleased = 1\ntouched_down = 1\nstopped_on_field = 1\nstopped_off_field = 0\nlanded = 1\n",
+         "bad.toml:7: [expect]: unknown key 'landed'"},
+        {"[expect]\nattached = 1.5\nreleased = 1\ntouched_down = 1\nstopped_on_field = 1\nstopped_off_field = 0\n",
+         "bad.toml:2: [expect]: 'attached' must be a whole number"},
+        {"[expect]\nattached = -1\nreleased = 1\ntouched_down = 1\nstopped_on_field = 1\nstopped_off_field = 0\n",
+         "bad.toml:2: [expect]: 'attached' must be 0 to 1000 gliders (not -1)"},
+        {"expect = 3\n", "bad.toml:1: scenario file: 'expect' must be a table"},
+    };
+    // clang-format on
+    ExpectEachRefused(cases);
+}
+
+TEST(ScenarioParserTest, TheShippedScenariosAreValidAndStateTheirOutcome) {
+    const AirfieldDatabase shipped = LoadAirfields(SIMHOST_DATA_DIR);
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(SIMHOST_DATA_DIR "/scenarios"))) {
         SCOPED_TRACE(entry.path().string());
-        const Scenario scenario = LoadScenarioFile(entry.path().string());
+        const Scenario scenario = LoadScenarioFile(entry.path().string(), shipped);
         EXPECT_FALSE(scenario.steps.empty());
-        const Airfield* field = database.Find(scenario.airfield.empty() ? kDefaultAirfieldIdent : scenario.airfield);
-        ASSERT_NE(field, nullptr);
-        EXPECT_NO_THROW(CheckScenarioAgainstAirfield(scenario, *field));
+        EXPECT_TRUE(scenario.expected) << "no [expect] table";
         ++count;
     }
     EXPECT_GE(count, 4);
 }
 
 TEST(ScenarioParserTest, TheDefaultScenarioChoosesThreeGlidersAndTowsEachOnce) {
-    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"));
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"), kEmbeddedOnly);
     int attaches = 0;
     int releases = 0;
     bool choseThree = false;

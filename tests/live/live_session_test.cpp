@@ -16,6 +16,7 @@
 #include "scenario/scenario_parser.h"
 #include "scratch_folder.h"
 #include "ui/tag_text.h"
+#include "world/home_airfield.h"
 
 namespace simhost {
 namespace {
@@ -44,7 +45,7 @@ private:
 class LiveSessionTest : public testing::Test {
 protected:
     LiveSessionTest()
-        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"))),
+        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"), LoadAirfields(SIMHOST_DATA_DIR))),
           flight_(scenario_, Options(), nullptr) {}
 
     static RunOptions Options() {
@@ -277,7 +278,7 @@ struct Written {
 };
 
 Written FlyAndRecord(const std::filesystem::path& traceFile, bool restart) {
-    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"));
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"), LoadAirfields(SIMHOST_DATA_DIR));
     OutputFile trace(traceFile);
     FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt});
     RunOptions options;

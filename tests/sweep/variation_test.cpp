@@ -78,10 +78,10 @@ TEST(VariationTest, RunsTakeTheCombinationsInTurnTheFirstChangingSlowest) {
 }
 
 TEST(ScenarioSettingTest, ASettingIsReadAsTheFilesOwnValue) {
-    const Scenario calm = LoadScenarioFile(kDefault, {});
+    const Scenario calm = LoadScenarioFile(kDefault, AirfieldDatabase{});
     EXPECT_TRUE(calm.wind.Calm());
     const Scenario windy = LoadScenarioFile(
-        kDefault, {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
+        kDefault, AirfieldDatabase{}, {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
     EXPECT_EQ(windy.wind.speedKnots, 12.5);
     EXPECT_EQ(windy.wind.fromDegrees, 270.0);
     EXPECT_EQ(windy.startAlongFeet, 50.0);
@@ -102,7 +102,7 @@ TEST(ScenarioSettingTest, ASettingTheFileCannotHoldIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.key);
         try {
-            LoadScenarioFile(kDefault, {c.setting});
+            LoadScenarioFile(kDefault, AirfieldDatabase{}, {c.setting});
             ADD_FAILURE() << "accepted";
         } catch (const DocumentError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

@@ -2,16 +2,13 @@
 # Flies one scenario with simhost.exe under Wine and the packaged DLL, under
 # --strict and a pinned calendar time, and checks what the run shows:
 #
-#   fly_scenario.sh outcome WINE SIMHOST DLL DATA SCENARIO ATTACHED RELEASED LANDED_ON LANDED_OFF [MISSING]
-#       the run completes with no protocol misuse; the timeline shows
-#       ATTACHED "GLIDER #n ATTACHED" notices, RELEASED releases, and as many
-#       touchdowns and stops as releases: LANDED_ON gliders stop on the
-#       airfield and LANDED_OFF off it; MISSING (default 0) model files
-#       give no object.
-#   fly_scenario.sh flies WINE SIMHOST DLL DATA SCENARIO
-#       the run completes with no protocol misuse, and every glider attached
-#       is released, touches down and stops (for a scenario whose outcome is
-#       not listed).
+#   fly_scenario.sh outcome WINE SIMHOST DLL DATA SCENARIO CHECK_OUTCOME
+#       the run completes with no protocol misuse with the DLL named, and
+#       CHECK_OUTCOME (run under Wine) finds in its timeline the outcome the
+#       scenario's [expect] table states: the attaches, releases,
+#       touchdowns, stops on and off the airfield and model files that gave
+#       no object (without the table: every glider attached is released,
+#       touches down and stops).
 #   fly_scenario.sh compare WINE SIMHOST DLL DATA SCENARIO LINUX_SIMHOST LINUX_PLUGIN WINDOWS_RAND
 #       a Linux run of the scenario (LINUX_SIMHOST with LINUX_PLUGIN, the
 #       library WINDOWS_RAND preloaded to give them the Windows C library's
@@ -53,30 +50,13 @@ expect_count() {
 
 case $mode in
 outcome)
-    attached=$1 released=$2 landed_on=$3 landed_off=$4 missing=${5:-0}
+    check_outcome=$1
     timeline=$(fly 1700000000)
     # simhost names the DLL by its absolute Windows path.
     windows_dll=$(winepath -w "$dll" 2>/dev/null)
     [[ $timeline$'\n' == *" loaded $windows_dll"$'\n'* ]] || fail "another plug-in than $windows_dll was loaded"$'\n'"$timeline"
     expect_count "protocol misuses" 'protocol misuse' 0
-    expect_count "attaches" 'notice +"GLIDER #[0-9]+ ATTACHED"' "$attached"
-    expect_count "releases" '^[0-9:.]+ +tow +GLD[0-9] released ' "$released"
-    expect_count "touchdowns" '^[0-9:.]+ +flight +GLD[0-9] touched down ' "$released"
-    expect_count "stops on the airfield" '^[0-9:.]+ +flight +GLD[0-9] stopped on the airfield' "$landed_on"
-    expect_count "stops off the airfield" '^[0-9:.]+ +flight +GLD[0-9] stopped off the airfield' "$landed_off"
-    expect_count "missing model files" 'no object from "buddy_gglider[1-3]\.boy"' "$missing"
-    echo "OK: $(basename "$scenario"): $attached attached, $released released, $landed_on stopped on the airfield," \
-        "$landed_off off it, $missing without an object"
-    ;;
-flies)
-    timeline=$(fly 1700000000)
-    expect_count "protocol misuses" 'protocol misuse' 0
-    attached=$(count 'notice +"GLIDER #[0-9]+ ATTACHED"')
-    [[ $attached -gt 0 ]] || fail "no glider was attached"$'\n'"$timeline"
-    expect_count "releases" '^[0-9:.]+ +tow +GLD[0-9] released ' "$attached"
-    expect_count "touchdowns" '^[0-9:.]+ +flight +GLD[0-9] touched down ' "$attached"
-    expect_count "stops" '^[0-9:.]+ +flight +GLD[0-9] stopped (on|off) the airfield' "$attached"
-    echo "OK: $(basename "$scenario"): $attached attached, released, landed and stopped (its outcome is not listed)"
+    "$wine" "$check_outcome" "$scenario" "$data" <<<"$timeline" 2>&1 | tr -d '\r' || fail "$timeline"
     ;;
 compare)
     linux_simhost=$1 linux_plugin=$2 windows_rand=$3
