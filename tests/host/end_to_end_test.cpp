@@ -323,6 +323,8 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"--plugin", SIMHOST_WRONG_VERSION}, 3, "plug-in refused: "},
         {{"--plugin", "/nonexistent/libthermix.so"}, 3, "not found"},
         {{bad}, 2, "bad_scenario.toml:6: [world]: 'frame_rate' must be 1 to 1000"},
+        {{std::string(SIMHOST_FIXTURE_DIR "/vale.toml")}, 2,
+         "vale.toml:8: [aircraft]: 'start' names a runway end airfield VALE lacks: \"09\" (its ends: 06, 24, 18, 36)"},
         {{"--no-such-option"}, 2, "no-such-option"},
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
         {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write /nonexistent/trace.csv"},
@@ -413,6 +415,14 @@ TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
               1u)
         << run.out;
     EXPECT_EQ(LinesWith(Fly("one_glider.toml"), "no airfield database").size(), 0u);
+    // A scenario from a field that only the missing database knows is refused as it is read.
+    const ProgramRun vale = RunSimhost({std::string(SIMHOST_FIXTURE_DIR "/vale.toml"), "--data", folder.string()});
+    EXPECT_EQ(vale.exitStatus, 2);
+    EXPECT_NE(vale.err.find("scenario refused:\n" SIMHOST_FIXTURE_DIR
+                            "/vale.toml:4: [world]: 'airfield' names an airfield the database lacks: \"VALE\" "
+                            "(known: THMX)"),
+              std::string::npos)
+        << vale.err;
 }
 
 // A pipe would block the run for ever; an empty file is no scenario.

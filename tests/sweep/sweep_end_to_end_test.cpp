@@ -99,6 +99,10 @@ TEST(SweepEndToEndTest, AnOutliersCommandFliesItsRowAgainAlone) {
 
 TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
     const std::string out = OutputFolder("bad").string();
+    // The sweep reads its scenario against the data folder's airfields, as a run does.
+    std::filesystem::create_directories(out);
+    const std::string lostRunway = (std::filesystem::path(out) / "lost_runway.toml").string();
+    std::ofstream(lostRunway) << "[world]\nairfield = \"VALE\"\n[aircraft]\nstart = \"09\"\n";
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -111,6 +115,8 @@ TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
         {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed=0:10:5", "--out", out}, "unknown key 'speed'"},
         {{"sweep", kOneGlider, "--runs", "0", "--out", out}, "--runs"},
         {{"sweep", kOneGlider, "--runs", "2"}, "--out is required"},
+        {{"sweep", lostRunway, "--runs", "2", "--out", out},
+         "lost_runway.toml:4: [aircraft]: 'start' names a runway end airfield VALE lacks: \"09\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
