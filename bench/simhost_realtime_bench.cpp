@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
                                               : std::string(SIMHOST_BENCH_DATA_DIR) + "/scenarios/default.toml";
     // The same flight every run.
     simhost::PinCalendarTime(1700000000);
-    const simhost::Scenario scenario = simhost::LoadScenarioFile(scenarioFile, simhost::LoadAirfields(SIMHOST_BENCH_DATA_DIR));
+    const simhost::Scenario scenario = simhost::LoadScenarioFile(scenarioFile,
+                                                                 simhost::LoadAirfields(SIMHOST_BENCH_DATA_DIR));
     simhost::RunOptions options;
     options.plugin = SIMHOST_BENCH_PLUGIN;
     options.dataDirectory = SIMHOST_BENCH_DATA_DIR;

@@ -266,7 +266,8 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
         plan.settings = grid.SettingsOfRun(run);
         auto found = scenarios.find(combination);
         if (found == scenarios.end()) {
-            found = scenarios.emplace(combination, LoadScenarioFile(setup.scenarioFile, airfields, plan.settings)).first;
+            found =
+                scenarios.emplace(combination, LoadScenarioFile(setup.scenarioFile, airfields, plan.settings)).first;
         }
         plan.scenario = &found->second;
     }

@@ -236,8 +236,7 @@ TEST_P(ShippedScenarioTest, ShowsTheOutcomeItsFileStates) {
     const ProgramRun run = Fly(GetParam());
     ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
     EXPECT_EQ(LinesWith(run, "protocol misuse").size(), 0u);
-    EXPECT_EQ(testing_support::OutcomeMismatch(scenario, testing_support::OutcomeOfTimeline(run.lines)), "")
-        << run.out;
+    EXPECT_EQ(testing_support::OutcomeMismatch(scenario, testing_support::OutcomeOfTimeline(run.lines)), "") << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ShippedScenarioTest, ::testing::ValuesIn(ShippedScenarioFiles()),

@@ -70,8 +70,9 @@ TEST(ScenarioParserTest, ABadScenarioIsRefusedWithFileLineAndProblem) {
 
 TEST(ScenarioParserTest, TheWindIsCalmUnlessGiven) {
     EXPECT_TRUE(ParseScenarioText("[world]\n", "calm.toml", kEmbeddedOnly).wind.Calm());
-    const WindSetup wind =
-        ParseScenarioText("[world]\nwind = { from_deg = 220, speed_kt = 12, gust_kt = 8 }\n", "wind.toml", kEmbeddedOnly).wind;
+    const WindSetup wind = ParseScenarioText("[world]\nwind = { from_deg = 220, speed_kt = 12, gust_kt = 8 }\n",
+                                             "wind.toml", kEmbeddedOnly)
+                               .wind;
     EXPECT_EQ(wind.fromDegrees, 220.0);
     EXPECT_EQ(wind.speedKnots, 12.0);
     EXPECT_EQ(wind.gustKnots, 8.0);

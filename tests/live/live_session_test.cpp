@@ -45,7 +45,8 @@ private:
 class LiveSessionTest : public testing::Test {
 protected:
     LiveSessionTest()
-        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"), LoadAirfields(SIMHOST_DATA_DIR))),
+        : scenario_(LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"),
+                                     LoadAirfields(SIMHOST_DATA_DIR))),
           flight_(scenario_, Options(), nullptr) {}
 
     static RunOptions Options() {
@@ -278,7 +279,8 @@ struct Written {
 };
 
 Written FlyAndRecord(const std::filesystem::path& traceFile, bool restart) {
-    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"), LoadAirfields(SIMHOST_DATA_DIR));
+    const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"),
+                                               LoadAirfields(SIMHOST_DATA_DIR));
     OutputFile trace(traceFile);
     FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt});
     RunOptions options;

@@ -81,7 +81,8 @@ TEST(ScenarioSettingTest, ASettingIsReadAsTheFilesOwnValue) {
     const Scenario calm = LoadScenarioFile(kDefault, AirfieldDatabase{});
     EXPECT_TRUE(calm.wind.Calm());
     const Scenario windy = LoadScenarioFile(
-        kDefault, AirfieldDatabase{}, {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
+        kDefault, AirfieldDatabase{},
+        {{"wind.speed_kt", 12.5}, {"world.wind.from_deg", 270}, {"aircraft.start_along_ft", 50}});
     EXPECT_EQ(windy.wind.speedKnots, 12.5);
     EXPECT_EQ(windy.wind.fromDegrees, 270.0);
     EXPECT_EQ(windy.startAlongFeet, 50.0);
