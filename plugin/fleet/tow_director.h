@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "fleet/glider_roster.h"
-#include "pilot/pilot_record.h"
 
 namespace thermix {
+
+// One per glider (pilot/pilot_record.h); the director only holds them.
+struct PilotRecord;
 
 class TowDirector : public GliderRoster {
 public:

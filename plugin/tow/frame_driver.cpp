@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fleet/tow_director.h"
+#include "pilot/pilot_record.h"
 #include "shell/hooks.h"
 #include "shell/host_services.h"
 #include "tow/brake_message.h"

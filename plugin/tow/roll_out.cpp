@@ -1,6 +1,7 @@
 // A landed glider's ground roll: level, slowing by a fixed factor per frame,
 // swinging slowly off the runway heading, and stopping below 4.0.
 #include "fleet/tow_director.h"
+#include "pilot/pilot_record.h"
 #include "shell/host_services.h"
 #include "tow/stopped_notice.h"
 

@@ -7,6 +7,7 @@
 
 #include "fleet/tow_director.h"
 #include "named_case.h"
+#include "pilot/pilot_record.h"
 #include "recording_host.h"
 #include "shell/host_services.h"
 
