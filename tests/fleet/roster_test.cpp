@@ -14,6 +14,7 @@
 #include "core_fixture.h"
 #include "expected_draws.h"
 #include "named_case.h"
+#include "pilot/pilot_record.h"
 
 namespace thermix::fleet_test {
 namespace {
