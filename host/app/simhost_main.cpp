@@ -20,8 +20,9 @@
 #include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
-#include "pictures/flight_recorder.h"
+#include "pictures/picture_conventions.h"
 #include "pictures/picture_files.h"
+#include "record/flight_recorder.h"
 #include "scenario/runner.h"
 #include "scenario/scenario_parser.h"
 #include "services/plugin_library.h"
@@ -232,8 +233,8 @@ int Run(int argc, char** argv) {
     options.trace = outputs->Trace();
     const simhost::PictureOutputs pictures{outputs->Plot(), outputs->Replay()};
     const bool anyPicture = pictures.plot != nullptr || pictures.replay != nullptr;
-    simhost::FlightRecorder recorder(
-        {scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay, line.calendarTime});
+    simhost::FlightRecorder recorder({scenario.name.empty() ? scenarioFile : scenario.name, scenario.startTimeOfDay,
+                                      line.calendarTime, simhost::kTowColour});
     simhost::SeparationWatch watch;
     simhost::FrameObservers observers;
     const simhost::GeoOutputs geoFiles{outputs->Kml(), outputs->IgcFolder(), &outputs->Targets()};

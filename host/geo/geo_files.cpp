@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "common/file_extension.h"
 #include "geo/kml_document.h"
-#include "pictures/flight_plot.h"
 
 namespace simhost {
 namespace {

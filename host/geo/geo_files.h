@@ -12,7 +12,7 @@
 #include "common/output_file.h"
 #include "common/output_targets.h"
 #include "geo/igc_log.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

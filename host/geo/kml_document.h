@@ -8,7 +8,7 @@
 
 #include "geo/earth_mapping.h"
 #include "geo/igc_log.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

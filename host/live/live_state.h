@@ -9,7 +9,7 @@
 #include <string>
 
 #include "observe/glider_tracker.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 #include "ui/ui_state.h"
 #include "world/world.h"
 

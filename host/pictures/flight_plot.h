@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/output_file.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 
@@ -19,10 +19,6 @@ class PictureError : public std::runtime_error {
 public:
     explicit PictureError(const std::string& message) : std::runtime_error(message) {}
 };
-
-// A file name's extension in lower case, its dot included, by which the
-// picture files are told apart in any case.
-std::string LowercaseExtension(const std::filesystem::path& path);
 
 // The format a file name asks for by its extension (".png" or ".svg", in
 // any case), or nothing.

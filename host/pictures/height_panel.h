@@ -4,9 +4,9 @@
 
 #include <cairo.h>
 
-#include "pictures/flight_record.h"
 #include "pictures/map_view.h"
 #include "pictures/picture_conventions.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -4,8 +4,8 @@
 
 #include <cairo.h>
 
-#include "pictures/flight_record.h"
 #include "pictures/map_view.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -7,11 +7,11 @@
 
 #include <cairo.h>
 
-#include "pictures/flight_record.h"
 #include "pictures/map_view.h"
 #include "pictures/picture_conventions.h"
 #include "pictures/plot_style.h"
 #include "pictures/terrain_relief.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -2,7 +2,7 @@
 // (an arc-second is as long north as east on the host's plane).
 #pragma once
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/file_extension.h"
 #include "pictures/flight_plot.h"
 #include "pictures/replay_page.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/output_file.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

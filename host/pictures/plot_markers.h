@@ -8,9 +8,9 @@
 
 #include <cairo.h>
 
-#include "pictures/flight_record.h"
 #include "pictures/map_view.h"
 #include "pictures/plot_style.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

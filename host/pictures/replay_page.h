@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/output_file.h"
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "pictures/flight_record.h"
 #include "pictures/map_view.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

@@ -12,7 +12,7 @@
 #include "common/calendar_clock.h"
 #include "common/output_file.h"
 #include "observe/glider_tracker.h"
-#include "pictures/flight_recorder.h"
+#include "record/flight_recorder.h"
 #include "scenario/scenario_parser.h"
 #include "scratch_folder.h"
 #include "ui/tag_text.h"
@@ -271,6 +271,9 @@ TEST_F(LiveSessionTest, AResetRunsTheScenariosKeysAndProgramsAgainButNotItsChoic
     EXPECT_FALSE(flight_.TheWorld().Pilot().Idle()) << "the tow program flies again";
 }
 
+// The colour the recorder is told to give the tow aircraft's track.
+constexpr const char* kTowColour = "#123456";
+
 // What a flight of the default scenario's world writes in 300 frames, by
 // itself or after 600 frames of the tow program and a reset.
 struct Written {
@@ -282,7 +285,7 @@ Written FlyAndRecord(const std::filesystem::path& traceFile, bool restart) {
     const Scenario scenario = LoadScenarioFile(std::string(SIMHOST_DATA_DIR "/scenarios/default.toml"),
                                                LoadAirfields(SIMHOST_DATA_DIR));
     OutputFile trace(traceFile);
-    FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt});
+    FlightRecorder recorder({"test", scenario.startTimeOfDay, std::nullopt, kTowColour});
     RunOptions options;
     options.plugin = SIMHOST_PLUGIN;
     options.dataDirectory = SIMHOST_DATA_DIR;
@@ -312,6 +315,7 @@ TEST(FlightRestartTest, TheTraceAndTheRecordingStartAgainWithTheFlight) {
     EXPECT_EQ(restarted.record.durationSeconds, fresh.record.durationSeconds);
     ASSERT_EQ(restarted.record.objects.size(), 1u);
     const ObjectTrack& tow = restarted.record.objects[0];
+    EXPECT_EQ(tow.colour, kTowColour);
     ASSERT_EQ(tow.samples.size(), fresh.record.objects[0].samples.size());
     EXPECT_EQ(tow.samples.front().time, fresh.record.objects[0].samples.front().time);
     EXPECT_EQ(tow.samples.back().position.second, fresh.record.objects[0].samples.back().position.second);

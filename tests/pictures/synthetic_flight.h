@@ -3,7 +3,7 @@
 // moments, and notices.
 #pragma once
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost::testing {
 

@@ -1,4 +1,4 @@
-#include "pictures/bridge_bounds.h"
+#include "record/bridge_bounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "pictures/track_thinning.h"
+#include "record/track_thinning.h"
 
 #include <cmath>
 
-#include "pictures/bridge_bounds.h"
+#include "record/bridge_bounds.h"
 
 namespace simhost {
 namespace {

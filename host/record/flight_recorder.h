@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 #include "scenario/runner.h"
 
 namespace simhost {
@@ -20,6 +20,9 @@ struct RecordingSetup {
     std::string scenarioName;
     double startTimeOfDay = 0.0;
     std::optional<std::int64_t> calendarTime;
+    // The tow aircraft's track takes this colour ("#rrggbb"), chosen by
+    // whoever draws it; the gliders' take their model files' colours.
+    std::string towColour;
     double sampleSeconds = 0.2;
 };
 
@@ -59,6 +62,7 @@ private:
     void NoteNotices(const NoticeArea& notices, double frameTime);
 
     double sampleSeconds_;
+    std::string towColour_;
     FlightRecord record_;
     std::map<std::uint32_t, Recording> recordings_;  // by object id, in creation order
     // The same recordings by object id (null for none) and at the index of

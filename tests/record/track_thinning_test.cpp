@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pictures/track_thinning.h"
+#include "record/track_thinning.h"
 #include "world/geometry.h"
 
 namespace simhost {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 namespace simhost {
 

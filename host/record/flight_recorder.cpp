@@ -1,11 +1,10 @@
-#include "pictures/flight_recorder.h"
+#include "record/flight_recorder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "pictures/picture_conventions.h"
-#include "pictures/track_thinning.h"
+#include "record/track_thinning.h"
 
 namespace simhost {
 namespace {
@@ -27,7 +26,8 @@ TrackSample SampleOf(const SimObject& object, double time) {
 
 }  // namespace
 
-FlightRecorder::FlightRecorder(RecordingSetup setup) : sampleSeconds_(setup.sampleSeconds) {
+FlightRecorder::FlightRecorder(RecordingSetup setup)
+    : sampleSeconds_(setup.sampleSeconds), towColour_(std::move(setup.towColour)) {
     record_.scenarioName = std::move(setup.scenarioName);
     record_.startTimeOfDay = setup.startTimeOfDay;
     record_.calendarTime = setup.calendarTime;
@@ -79,7 +79,7 @@ void FlightRecorder::StartRecording(const SimObject& object, TrackRole role, con
     track.role = role;
     track.modelFile = object.modelFile;
     track.typeName = object.typeName;
-    track.colour = role == TrackRole::kTowAircraft ? std::string(kTowColour) : object.colour;
+    track.colour = role == TrackRole::kTowAircraft ? towColour_ : object.colour;
     FollowName(recording, object);
     if (object.name == kFirstGliderName) record_.threshold = StartThreshold{object.position, object.attitude.heading};
     recording.latest = SampleOf(object, moment.time);

@@ -1,7 +1,7 @@
-// What the pictures of a run are drawn from: the airfield and the ground,
-// each object's track with the moments of its flight, and the notices the
-// host showed, all in the world's conventions (arc-seconds north and east,
-// feet of altitude, headings radians clockwise from north).
+// What a run's pictures and flight logs are made from: the airfield and the
+// ground, each object's track with the moments of its flight, and the
+// notices the host showed, all in the world's conventions (arc-seconds north
+// and east, feet of altitude, headings radians clockwise from north).
 #pragma once
 
 #include <cstdint>

@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "pictures/flight_record.h"
-#include "pictures/track_thinning.h"
+#include "record/flight_record.h"
+#include "record/track_thinning.h"
 
 namespace simhost {
 

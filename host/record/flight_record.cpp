@@ -1,4 +1,4 @@
-#include "pictures/flight_record.h"
+#include "record/flight_record.h"
 
 #include <cmath>
 #include <limits>
