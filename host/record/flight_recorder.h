@@ -1,4 +1,4 @@
-// Records a run for its pictures: after every frame it samples the poses
+// Records a run for its pictures and flight logs: after every frame it samples the poses
 // of the tow aircraft and the plug-in's objects at a steady interval (and
 // keeps every whole second's pose apart, for the flight logs), notes
 // the moments of each glider's flight as the glider tracker sees them, and
