@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# simhost-frame-cost.sh [BUILD_DIR]: simhost's instructions per frame over a
+# simhost-frame-cost.sh [BUILD_DIR] [--quick]: simhost's instructions per frame over a
 # whole run (callgrind, everything counted: start-up, the plug-in, the host,
 # the summary), for the default scenario and for its three tows eight times
 # over (bench/eight_rounds.toml), and the ratio of the two. The start-up
@@ -8,11 +8,23 @@
 # (counted only inside the frame loop's step), which must not grow. Runs
 # under `env -i` with the calendar time pinned, so the counts are the same on
 # every run.
+#
+# --quick counts the default scenario's whole run alone (one callgrind run of
+# about 200 M instructions instead of four) and prints one line,
+# "default scenario FRAMES frames PER_FRAME": what scripts/frame-cost.sh
+# checks against simhost's budget.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build=${1:-build/bench}
+build=build/bench
+quick=""
+for arg in "$@"; do
+    case $arg in
+        --quick) quick=1 ;;
+        *) build=$arg ;;
+    esac
+done
 simhost=$build/host/simhost
 [[ -x $simhost ]] || { echo "simhost-frame-cost: $simhost is not built" >&2; exit 1; }
 
@@ -29,6 +41,13 @@ counted() {
         "$simhost" "$scenario" --data data --calendar-time 1700000000 -q)
     echo "$(sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$log") $(sed -n 's/.* flown in \([0-9][0-9]*\) frames.*/\1/p' <<<"$out")"
 }
+
+if [[ -n $quick ]]; then
+    read -r count frames < <(counted data/scenarios/default.toml)
+    [[ -n $count && -n $frames ]] || { echo "simhost-frame-cost: no count" >&2; exit 1; }
+    awk -v c="$count" -v f="$frames" 'BEGIN { printf "default scenario %d frames %.1f\n", f, c / f }'
+    exit 0
+fi
 
 # The four runs at once, each into a file of its own.
 framesOnly=--toggle-collect='simhost::ScenarioFlight::Parts::Frame()'
