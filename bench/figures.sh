@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# figures.sh [--live] [--soak MINUTES] [--out FILE]: runs the performance
+# figures.sh [--live] [--soak MINUTES] [--rewrite] [--out FILE]: runs the performance
 # measurements and writes docs/performance.md, one table of current figures,
 # each row with the machine it was measured on, the date and commit, and the
 # command that measures it. The page is written by this script, not edited.
@@ -18,7 +18,8 @@
 # flight (bench/live_frame_rate.mjs, two minutes; needs the native build's
 # tests/live folder), and with --soak MINUTES a live session of that length
 # (bench/live_soak.mjs). A row not measured in this run keeps the one the
-# page had, with its own machine and date.
+# page had, with its own machine and date. --rewrite measures nothing and
+# writes the page anew from its rows (after a change to this script's text).
 #
 # Instruction counts are callgrind's, the same on every run; times and rates
 # depend on the machine and on what else runs on it, so each row carries the
@@ -29,18 +30,23 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 live=""
 soak=""
+rewrite=""
 page=docs/performance.md
 while [[ $# -gt 0 ]]; do
     case $1 in
         --live) live=1 ;;
         --soak) soak=$2; shift ;;
+        --rewrite) rewrite=1 ;;
         --out) page=$2; shift ;;
-        *) echo "usage: bench/figures.sh [--live] [--soak MINUTES] [--out FILE]" >&2; exit 2 ;;
+        *) echo "usage: bench/figures.sh [--live] [--soak MINUTES] [--rewrite] [--out FILE]" >&2; exit 2 ;;
     esac
     shift
 done
 
 jobs=$(nproc)
+declare -A rows
+order=()
+if [[ -z $rewrite ]]; then
 [[ -f build/bench/CMakeCache.txt ]] || cmake --preset bench >/dev/null
 [[ -f build/native/CMakeCache.txt ]] || cmake --preset native >/dev/null
 cmake --build --preset bench -j "$jobs" --target thermix_frame_allocations thermix_frame_bench \
@@ -58,8 +64,6 @@ today=$(date -u +%Y-%m-%d)
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 # Rows, keyed by the figure's text: "figure|measured|where|command".
-declare -A rows
-order=()
 row() { # FIGURE MEASURED LOAD COMMAND
     [[ -v rows[$1] ]] || order+=("$1")
     rows[$1]="$2|$machine, load $3|$today ($commit)|\`$4\`"
@@ -149,6 +153,9 @@ done
 
 if [[ -n $live ]]; then
     echo "figures: the live page's frame rate (two minutes)" >&2
+    # playwright-core, which the live browser test's npm ci installs.
+    [[ -d build/native/tests/live/node_modules/playwright-core ]] ||
+        (cd build/native/tests/live && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     l=$(load)
     node bench/live_frame_rate.mjs build/native/host/simhost build/native/tests/live >"$work/frame_rate"
     row "live page frame time, headless chromium (software WebGL), 1280 × 800, a flight with three gliders" \
@@ -166,6 +173,7 @@ if [[ -n $soak ]]; then
         "$(tail -1 "$work/soak" | sed 's/^[0-9.]* min: //')" "$l" \
         "node --experimental-websocket bench/live_soak.mjs build/native/host/simhost $soak"
 fi
+fi # not --rewrite
 
 # Rows of the page as it was that this run did not measure stay as they were.
 kept=()
@@ -209,6 +217,8 @@ EOF
 plug-in frame allocates, when any state's plug-in instructions per frame exceed
 600 (`PLUGIN_FRAME_BUDGET`), or when simhost's instructions per frame over a
 whole run of the default scenario exceed 1,400 (`SIMHOST_FRAME_BUDGET`).
+The outputs have aims that are not checked: the trace at 2 times a plain
+run's instructions, and the replay page and the plot at 1.5 times.
 
 ## How the figures are measured
 
@@ -243,7 +253,12 @@ whole run of the default scenario exceed 1,400 (`SIMHOST_FRAME_BUDGET`).
   cost lies outside the project's code: cairo writing the SVG document and
   fontconfig reading its configuration for the first text, and for the PNG
   libpng writing the rows, with zlib's deflate. The compression level is part
-  of the bytes, so it stays at libpng's default. `--trace-every N` divides
+  of the bytes, so it stays at libpng's default. The trace writes each
+  number through integer arithmetic, copies a number that is the same bit for
+  bit as in the object's row of the frame before (a parked glider's whole
+  pose, a towed glider's attitude and speed), and quotes an object's id, name
+  and model once; timed as a whole process, much of what a traced run adds to
+  the wall time is the system writing its 61 MB. `--trace-every N` divides
   the cost of the trace's rows by N.
 - The realtime factor: `simhost_bench` flies the default scenario in-process,
   without and with the per-frame trace, and prints simulated seconds per
