@@ -96,7 +96,8 @@ read -r eight_whole eight_change eight_frames < <(awk '/eight rounds/ { print $5
 counted_row "simhost instructions per frame, default scenario, whole run" \
     "$default_whole (budget 1,400); the frames alone $default_frames" "bench/simhost-frame-cost.sh build/native"
 counted_row "simhost instructions per frame, the default scenario's tows eight times over" \
-    "$eight_whole $eight_change; the frames alone $eight_frames" "bench/simhost-frame-cost.sh build/native"
+    "$eight_whole $eight_change; the frames alone $eight_frames (each against the default scenario's)" \
+    "bench/simhost-frame-cost.sh build/native"
 
 # What each output costs against a plain run.
 echo "figures: the outputs' costs" >&2
@@ -207,7 +208,7 @@ EOF
     for figure in "${order[@]}"; do
         echo "| $figure | ${rows[$figure]//|/ | } |"
     done
-    printf '%s\n' "${kept[@]}"
+    [[ ${#kept[@]} -eq 0 ]] || printf '%s\n' "${kept[@]}"
     cat <<'EOF'
 <!-- end of figures -->
 
