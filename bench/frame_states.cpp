@@ -1,15 +1,16 @@
 #include "frame_states.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
 #include "kit/bounded_text.h"
+#include "kit/plugin_exports.h"
+#include "kit/quiet_host.h"
 #include "thermix/service_table.h"
 
 #ifndef THERMIX_PLUGIN_PATH
@@ -37,9 +38,11 @@ constexpr int kMostSettlingFrames = 5000;
     std::abort();
 }
 
-// The services do no work: each writes a constant (or nothing) and the few
-// whose calls tell the state apart bump a counter.
-struct QuietHost {
+// The quiet host with the few answers that hold the fleet in a state: the
+// position, height, bearing and distances every glider sees, the keys, the
+// popup line and three host objects; the calls that tell the states apart
+// are counted.
+struct SteadyStateHost : kit::QuietHost {
     double bearing = kReachableBearing;
     float height = kFlyingHeight;
     std::int32_t seconds = 0;
@@ -62,31 +65,23 @@ struct QuietHost {
         }
         Fail("CreateSimObject", "more than three host objects");
     }
-    void DestroySimObject(const void* hostObject) {
+    // The contract's signature: a host member takes exactly it.
+    // cppcheck-suppress constParameter
+    void DestroySimObject(void* hostObject) {
         for (int i = 0; i < kGliders; ++i) {
             if (objects[i] == hostObject) objectInUse[i] = false;
         }
     }
-    void RegisterPluginType(std::uint32_t, Tag, Tag) {}
-    void SendHostMessage(HostMessage*) {}
-    std::int32_t FindAirportNear(const WorldPosition*, AirportRecord*, std::int32_t*) { return 0; }
-    void GetUserVehicle(HostRef*) {}
     void GetObjectPosition(HostRef*, WorldPosition* out) { *out = kEveryonesPosition; }
     void SetObjectPosition(HostRef*, const WorldPosition*) { ++positionSets; }
-    void GetObjectAttitude(HostRef*, Attitude*) {}
     void SetObjectAttitude(HostRef*, const Attitude*) { ++attitudeSets; }
-    void SetObjectSpeed(HostRef*, const float*) {}
     void GetObjectTypeName(HostRef*, char* buffer, std::int32_t size) {
         kit::WriteBoundedText("ZI-19-REV", buffer, static_cast<std::size_t>(size), kit::TextEnd::kCutToFit);
     }
-    void SetObjectName(HostRef*, const char*) {}
-    void SetObjectIdentity(HostRef*, const char*, const char*) {}
     void GetObjectHeightAboveGround(HostRef*, float* out) { *out = height; }
     void GetObjectSizeFactor(HostRef*, float* out) { *out = 1.0f; }
     void GetObjectStatus(HostRef*, std::int32_t* out) { *out = 0; }
-    void ActivateSimObject(HostRef*) {}
-    double GetGroundElevation(const WorldPosition*) { return 0.0; }
-    void GetUserFlightInfo(FlightInfoRecord*) {}
+    // Angles as they come: no work for the host.
     double WrapHeading(float radians) { return static_cast<double>(radians); }
     double WrapAngle(float radians) { return static_cast<double>(radians); }
     double GetDistanceBetween(const WorldPosition*, const WorldPosition*) { return kFarAway; }
@@ -94,32 +89,20 @@ struct QuietHost {
     void DrawNoticeText(const char*, std::int32_t) { ++notices; }
     TimeOfDayRecord GetSimTimeOfDay() { return {12, 0, seconds, 0}; }
     void* AllocHostBlock(std::int32_t) { return block; }
-    void FreeHostBlock(void*) {}
     void GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second) {
         *first = kKey;
         *second = command == tags::kAttachCommand ? kAttach : kDetach;
     }
-    void BindKeyCommand(Tag, const char*, std::int32_t, std::int32_t) {}
-    void AcknowledgeKeyCommand(Tag) {}
-    void CreateWindowFromFile(Tag, const char*, PluginObject*) {}
-    std::int32_t IsWindowOpen(Tag) { return 0; }
-    void AddMenu(std::int32_t, Tag, Tag, const char*) {}
-    void AddMenuItem(std::int32_t, Tag, Tag, Tag, const char*) {}
-    void SetMenuItemCheck(std::int32_t, Tag, Tag, Tag, std::int32_t) {}
-    void AddPopupItem(Tag, Tag, Tag, const char*) {}
-    void ClearPopup(Tag, Tag) {}
     void GetPopupSelectionText(Tag, Tag, char* buffer) {
         kit::WriteBoundedText("- 3 gliders", buffer, kPopupTextSize, kit::TextEnd::kCutToFit);
     }
     void GetDistanceToNamedObject(const char*, const WorldPosition*, float* out) {
         *out = static_cast<float>(kFarAway);
     }
-    void FocusWindow(Tag) {}
-    void CloseWindow(Tag) {}
     void UnknownService(std::size_t) { Fail("UnknownService", "a slot outside the contract"); }
 };
 
-QuietHost quietHost;
+SteadyStateHost steadyHost;
 void (*bracketEnter)() = nullptr;
 void (*bracketLeave)() = nullptr;
 
@@ -130,14 +113,18 @@ void Hook(Call call) {
     if (bracketLeave != nullptr) bracketLeave();
 }
 
-PluginExports ResolveExports(void* library) {
+PluginExports ResolveExports(const kit::SharedLibrary& library) {
     PluginExports exports;
-    ForEachExport(exports, [library](const char* name, auto& entry) {
-        void* symbol = dlsym(library, name);
-        if (symbol == nullptr) Fail(name, "not exported");
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
-    });
+    const std::vector<std::string> missing = kit::ResolveExports(library, exports);
+    if (!missing.empty()) Fail(missing.front().c_str(), "not exported");
     return exports;
+}
+
+std::unique_ptr<kit::SharedLibrary> OpenPlugin() {
+    std::string error;
+    std::unique_ptr<kit::SharedLibrary> library = kit::SharedLibrary::Open(THERMIX_PLUGIN_PATH, error);
+    if (library == nullptr) Fail(THERMIX_PLUGIN_PATH, error.c_str());
+    return library;
 }
 
 }  // namespace
@@ -167,11 +154,10 @@ std::optional<FleetState> StateNamed(std::string_view name) {
     return *named;
 }
 
-FrameStates::FrameStates() : library_(dlopen(THERMIX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ == nullptr) Fail(THERMIX_PLUGIN_PATH, dlerror());
-    static const HostServices table = ServiceTable<QuietHost>::Build();
-    ServiceTable<QuietHost>::Bind(quietHost);
-    const PluginExports exports = ResolveExports(library_);
+FrameStates::FrameStates() : library_(OpenPlugin()) {
+    static const HostServices table = ServiceTable<SteadyStateHost>::Build();
+    ServiceTable<SteadyStateHost>::Bind(steadyHost);
+    const PluginExports exports = ResolveExports(*library_);
     exports.DLLInitPrivate(&table, 1);
     exports.DLLInit(&hooks_, &info_, 0);
     Hook([this] { hooks_.onCreateMenus(); });
@@ -181,8 +167,8 @@ FrameStates::FrameStates() : library_(dlopen(THERMIX_PLUGIN_PATH, RTLD_NOW | RTL
 }
 
 FrameStates::~FrameStates() {
-    dlclose(library_);
-    ServiceTable<QuietHost>::Unbind();
+    library_.reset();
+    ServiceTable<SteadyStateHost>::Unbind();
 }
 
 void FrameStates::SetHookBracket(void (*enter)(), void (*leave)()) {
@@ -203,11 +189,11 @@ void FrameStates::KeyPress(std::int32_t modifier) {
 }
 
 FrameStates::Calls FrameStates::FrameCounting() {
-    quietHost.positionSets = 0;
-    quietHost.attitudeSets = 0;
-    quietHost.notices = 0;
+    steadyHost.positionSets = 0;
+    steadyHost.attitudeSets = 0;
+    steadyHost.notices = 0;
     Frame();
-    return {quietHost.positionSets, quietHost.attitudeSets, quietHost.notices};
+    return {steadyHost.positionSets, steadyHost.attitudeSets, steadyHost.notices};
 }
 
 void FrameStates::Require(bool reached, FleetState state, const char* what) const {
@@ -225,9 +211,9 @@ void FrameStates::ReleaseNextGlider() {
 }
 
 void FrameStates::Enter(FleetState state) {
-    quietHost.bearing = state == FleetState::kSteering ? kUnreachableBearing : kReachableBearing;
-    quietHost.height = kFlyingHeight;
-    quietHost.seconds = 0;
+    steadyHost.bearing = state == FleetState::kSteering ? kUnreachableBearing : kReachableBearing;
+    steadyHost.height = kFlyingHeight;
+    steadyHost.seconds = 0;
     // No attach request left from an earlier state, or the new fleet's
     // first glider would be hooked in its first frame.
     KeyPress(kDetach);
@@ -254,8 +240,8 @@ void FrameStates::Enter(FleetState state) {
     for (int i = 0; i < kMostSettlingFrames && frame.attitudes != 0; ++i) frame = FrameCounting();
     Require(frame.attitudes == 0, state, "the gliders did not settle on their heading");
     if (state == FleetState::kHolding) return;
-    quietHost.height = 0.0f;
-    quietHost.seconds += kClockJump;
+    steadyHost.height = 0.0f;
+    steadyHost.seconds += kClockJump;
     for (int i = 0; i < kMostSettlingFrames && frame.notices != kGliders; ++i) frame = FrameCounting();
     Require(frame.notices == kGliders && frame.attitudes == kGliders, state, "the gliders did not roll out");
     if (state == FleetState::kRolling) return;

@@ -2,8 +2,8 @@
 // frame costs the plug-in in that state.
 //
 // FrameStates loads libthermix.so as a host does and answers it with
-// QuietHost (frame_states.cpp): a host built with ServiceTable whose services
-// do no work, each writing a constant answer or nothing. The constants are
+// SteadyStateHost (frame_states.cpp): the kit's quiet host, whose services do
+// no work, with a few constant answers of its own. The constants are
 // chosen so that every state lasts: the gliders fly the circuit toward a
 // bearing that is either out of reach (they steer in every frame) or
 // reachable (they reach it and hold, the clock standing still), and a
@@ -13,9 +13,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "kit/shared_library.h"
 #include "thermix/plugin_abi.h"
 
 namespace thermix::bench {
@@ -68,7 +70,7 @@ private:
     Calls FrameCounting();
     void Require(bool reached, FleetState state, const char* what) const;
 
-    void* library_;
+    std::unique_ptr<kit::SharedLibrary> library_;
     PluginHooks hooks_{};
     PluginInfo info_{};
 };

@@ -1,22 +1,31 @@
 #include "services/plugin_library.h"
 
-#include <type_traits>
-
 #include <fmt/format.h>
 
+#include "kit/plugin_exports.h"
 #include "services/library_image_check.h"
-#include "services/shared_library.h"
+
+#ifdef _WIN32
+#include "common/calendar_clock.h"
+#include "kit/windows_loading.h"
+#endif
 
 namespace simhost {
 namespace {
 
-void* Resolve(void* handle, const char* name, const std::filesystem::path& path) {
-    void* symbol = shared_library::Find(handle, name);
-    if (symbol == nullptr) {
-        throw PluginLoadError(fmt::format("{} is not a plug-in: it does not export {}", path.string(), name));
-    }
-    return symbol;
+#ifdef _WIN32
+std::int64_t CalendarSeconds() { return static_cast<std::int64_t>(CalendarTimeNow()); }
+
+// The DLL's imports of the C runtime's calendar time pointed at simhost's
+// calendar clock, before any of its entry points runs. (On POSIX systems
+// simhost exports its own `time`, which the loader binds the plug-in to.)
+bool PointAtCalendarClock(void* module, std::string& error) {
+    return thermix::kit::windows::RedirectCalendarTime<&CalendarSeconds>(static_cast<HMODULE>(module), error);
 }
+constexpr thermix::kit::PrepareLibrary kPrepare = &PointAtCalendarClock;
+#else
+constexpr thermix::kit::PrepareLibrary kPrepare = nullptr;
+#endif
 
 }  // namespace
 
@@ -32,13 +41,15 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
         throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), *problem));
     }
     std::string reason;
-    void* handle = shared_library::Open(path, reason);
-    if (handle == nullptr) throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), reason));
-    std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
+    auto loaded = thermix::kit::SharedLibrary::Open(path, reason, kPrepare);
+    if (loaded == nullptr) throw PluginLoadError(fmt::format("{} cannot be loaded: {}", path.string(), reason));
+    std::unique_ptr<PluginLibrary> library(new PluginLibrary(std::move(loaded)));
     PluginEntries& entries = library->entries_;
-    thermix::ForEachExport(entries, [&](const char* name, auto& entry) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(Resolve(handle, name, path));
-    });
+    const std::vector<std::string> missing = thermix::kit::ResolveExports(*library->library_, entries);
+    if (!missing.empty()) {
+        throw PluginLoadError(
+            fmt::format("{} is not a plug-in: it does not export {}", path.string(), missing.front()));
+    }
     const std::int32_t version = entries.DLLGetSDKVersion();
     if (version != thermix::kSdkVersion) {
         throw PluginLoadError(fmt::format("{} is built for SDK version {}; this host speaks version {}", path.string(),
@@ -47,8 +58,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
     return library;
 }
 
-PluginLibrary::PluginLibrary(std::filesystem::path path, void* handle) : path_(std::move(path)), handle_(handle) {}
+PluginLibrary::PluginLibrary(std::unique_ptr<thermix::kit::SharedLibrary> library) : library_(std::move(library)) {}
 
-PluginLibrary::~PluginLibrary() { shared_library::Close(handle_); }
+PluginLibrary::~PluginLibrary() = default;
 
 }  // namespace simhost

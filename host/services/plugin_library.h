@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kit/shared_library.h"
 #include "thermix/plugin_abi.h"
 
 namespace simhost {
@@ -29,13 +30,12 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     const PluginEntries& Entries() const { return entries_; }
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return library_->Path(); }
 
 private:
-    PluginLibrary(std::filesystem::path path, void* handle);
+    explicit PluginLibrary(std::unique_ptr<thermix::kit::SharedLibrary> library);
 
-    std::filesystem::path path_;
-    void* handle_;
+    std::unique_ptr<thermix::kit::SharedLibrary> library_;
     PluginEntries entries_;
 };
 

@@ -322,8 +322,6 @@ void FuzzHost::DestroySimObject(void* hostObject) {
     Fail("DestroySimObject", "%p is no live host object (never created or destroyed before)", hostObject);
 }
 
-void FuzzHost::RegisterPluginType(std::uint32_t, Tag, Tag) {}
-
 void FuzzHost::SendHostMessage(HostMessage* message) {
     if (message == nullptr) Fail("SendHostMessage", "null message");
     HostMessage copy{};
@@ -523,8 +521,6 @@ void FuzzHost::BindKeyCommand(Tag command, const char* label, std::int32_t first
     bindings_[index][1] = second;
 }
 
-void FuzzHost::AcknowledgeKeyCommand(Tag) {}
-
 void FuzzHost::CreateWindowFromFile(Tag, const char* file, PluginObject* owner) {
     CheckText("CreateWindowFromFile", file, kLongestText);
     if (!IsPluginObject(owner))
@@ -546,11 +542,7 @@ void FuzzHost::AddMenuItem(std::int32_t, Tag, Tag, Tag, const char* title) {
     CheckText("AddMenuItem", title, kLongestText);
 }
 
-void FuzzHost::SetMenuItemCheck(std::int32_t, Tag, Tag, Tag, std::int32_t) {}
-
 void FuzzHost::AddPopupItem(Tag, Tag, Tag, const char* text) { CheckText("AddPopupItem", text, kHostTextSize - 1); }
-
-void FuzzHost::ClearPopup(Tag, Tag) {}
 
 void FuzzHost::GetPopupSelectionText(Tag, Tag, char* buffer) { WriteText(popupSelection_, buffer, kHostTextSize); }
 
@@ -565,10 +557,6 @@ void FuzzHost::GetDistanceToNamedObject(const char* name, const WorldPosition* f
     if (named == last) return;
     *out = static_cast<float>(std::min(HorizontalDistance(position, named->sim->position), 1e30));
 }
-
-void FuzzHost::FocusWindow(Tag) {}
-
-void FuzzHost::CloseWindow(Tag) {}
 
 void FuzzHost::UnknownService(std::size_t slot) { Fail("UnknownService", "slot %zu is outside the contract", slot); }
 

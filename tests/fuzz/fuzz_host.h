@@ -1,6 +1,7 @@
-// The fuzz host: one member per host service (bound into a full table by
-// ServiceTable), answering from settings that the fuzz script changes as it
-// goes, and checking the plug-in on every call:
+// The fuzz host: the kit's quiet host (bound into a full table by
+// ServiceTable) with the services that pass the plug-in's data or answer it,
+// answering from settings that the fuzz script changes as it goes, and
+// checking the plug-in on every call:
 //   - every reference passed to a per-object service is the user's vehicle
 //     record or the reference of a host object that the host created and has
 //     not destroyed; a destroyed object is destroyed once, with its first
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "hook_script.h"
+#include "kit/quiet_host.h"
 #include "kit/runway_list.h"
 #include "plugin_image.h"
 #include "thermix/service_table.h"
@@ -43,11 +45,8 @@ struct Milestones {
     std::string ToString() const;
 };
 
-class FuzzHost {
+class FuzzHost : public kit::QuietHost {
 public:
-    // cppcheck takes the service members, declared through their function
-    // types, for data members the constructor leaves unset.
-    // cppcheck-suppress uninitMemberVar
     FuzzHost();
     FuzzHost(const FuzzHost&) = delete;
     FuzzHost& operator=(const FuzzHost&) = delete;
@@ -84,8 +83,46 @@ public:
     // The calendar time the executable's `time` answers.
     std::int64_t CalendarTime();
 
-    // Every service of the contract (service_table.h).
-    THERMIX_HOST_SERVICE_MEMBERS
+    // The services it answers otherwise than the quiet host; the others
+    // (registering a type, acknowledging a key, the menu checks, clearing the
+    // popup, showing and closing a window) only pass tags and numbers.
+    PluginObject* NewPluginObject(std::int32_t referenceNumber);
+    void* CreateSimObject(const char* modelFile, std::int32_t referenceNumber);
+    void DestroySimObject(void* hostObject);
+    void SendHostMessage(HostMessage* message);
+    std::int32_t FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra);
+    void GetUserVehicle(HostRef* out);
+    void GetObjectPosition(HostRef* object, WorldPosition* out);
+    void SetObjectPosition(HostRef* object, const WorldPosition* position);
+    void GetObjectAttitude(HostRef* object, Attitude* out);
+    void SetObjectAttitude(HostRef* object, const Attitude* attitude);
+    void SetObjectSpeed(HostRef* object, const float* speed);
+    void GetObjectTypeName(HostRef* object, char* buffer, std::int32_t size);
+    void SetObjectName(HostRef* object, const char* name);
+    void SetObjectIdentity(HostRef* object, const char* name, const char* label);
+    void GetObjectHeightAboveGround(HostRef* object, float* out);
+    void GetObjectSizeFactor(HostRef* object, float* out);
+    void GetObjectStatus(HostRef* object, std::int32_t* out);
+    void ActivateSimObject(HostRef* object);
+    double GetGroundElevation(const WorldPosition* position);
+    void GetUserFlightInfo(FlightInfoRecord* out);
+    double WrapHeading(float radians);
+    double WrapAngle(float radians);
+    double GetDistanceBetween(const WorldPosition* a, const WorldPosition* b);
+    Attitude GetAttitudeToward(const WorldPosition* from, const WorldPosition* to);
+    void DrawNoticeText(const char* text, std::int32_t displayTime);
+    TimeOfDayRecord GetSimTimeOfDay();
+    void* AllocHostBlock(std::int32_t size);
+    void FreeHostBlock(void* blockOrNull);
+    void GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second);
+    void BindKeyCommand(Tag command, const char* label, std::int32_t first, std::int32_t second);
+    void CreateWindowFromFile(Tag window, const char* file, PluginObject* owner);
+    std::int32_t IsWindowOpen(Tag window);
+    void AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title);
+    void AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title);
+    void AddPopupItem(Tag window, Tag popup, Tag item, const char* text);
+    void GetPopupSelectionText(Tag window, Tag popup, char* buffer);
+    void GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out);
     void UnknownService(std::size_t slot);
 
 private:

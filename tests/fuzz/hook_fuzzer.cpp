@@ -32,11 +32,6 @@ PluginImage* image = nullptr;
 PluginExports entries{};
 bool trace = false;
 
-template <class Entry>
-void ResolveEntry(const char* name, Entry& entry) {
-    entry = reinterpret_cast<Entry>(image->Entry(name));
-}
-
 [[noreturn]] void Fail(const char* what, const char* detail) {
     std::fprintf(stderr, "thermix fuzz: %s: %s\n", what, detail);
     std::abort();
@@ -200,7 +195,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace thermix::fuzz;
     static PluginImage loaded(THERMIX_PLUGIN_PATH);
     image = &loaded;
-    thermix::ForEachExport(entries, [](const char* name, auto& entry) { ResolveEntry(name, entry); });
+    image->ResolveExports(entries);
     const char* traceSetting = std::getenv("THERMIX_FUZZ_TRACE");
     trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
     return 0;

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/plugin_exports.h"
+
 namespace thermix::fuzz {
 namespace {
 
@@ -169,12 +171,13 @@ PluginImage::PluginImage(const std::string& path) {
     if (__sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) == 0) {
         Fail("allocator", "cannot install the allocation hooks");
     }
+    std::string error;
     loadingPlugin = true;
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    library_ = kit::SharedLibrary::Open(path, error).release();
     loadingPlugin = false;
-    if (handle_ == nullptr) Fail(path.c_str(), dlerror());
+    if (library_ == nullptr) Fail(path.c_str(), error);
     link_map* map = nullptr;
-    if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) Fail(path.c_str(), dlerror());
+    if (dlinfo(library_->Handle(), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) Fail(path.c_str(), dlerror());
     for (const Section& section : DataRanges(path)) {
         // The loader's base plus the range's address in the file.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -186,10 +189,9 @@ PluginImage::PluginImage(const std::string& path) {
     if (regions_.empty()) Fail(path.c_str(), "no writable data found");
 }
 
-void* PluginImage::Entry(const char* name) const {
-    void* entry = dlsym(handle_, name);
-    if (entry == nullptr) Fail(name, "not exported");
-    return entry;
+void PluginImage::ResolveExports(PluginExports& exports) const {
+    const std::vector<std::string> missing = kit::ResolveExports(*library_, exports);
+    if (!missing.empty()) Fail(missing.front().c_str(), "not exported");
 }
 
 void PluginImage::EnterPlugin() { insidePlugin = true; }

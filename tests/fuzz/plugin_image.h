@@ -23,18 +23,21 @@
 #include <string>
 #include <vector>
 
+#include "kit/shared_library.h"
+#include "thermix/plugin_abi.h"
+
 namespace thermix::fuzz {
 
 class PluginImage {
 public:
-    // Loads the library at `path` (RTLD_NOW | RTLD_LOCAL) and saves its data;
+    // Loads the library at `path` with the kit's loader and saves its data;
     // aborts with a message when it cannot.
     explicit PluginImage(const std::string& path);
     PluginImage(const PluginImage&) = delete;
     PluginImage& operator=(const PluginImage&) = delete;
 
-    // The exported entry point `name`; aborts when it is missing.
-    void* Entry(const char* name) const;
+    // Fills the plug-in's five entry points; aborts when one is missing.
+    void ResolveExports(PluginExports& exports) const;
 
     // Brackets every call into the plug-in: heap blocks allocated inside are
     // the plug-in's until freed. A host service the plug-in calls leaves the
@@ -66,7 +69,9 @@ private:
     const volatile std::uintptr_t* FindReference(const volatile void* block) const;
     void CopyBack();
 
-    void* handle_;
+    // Never unloaded (libFuzzer's coverage counters live in it), so never
+    // freed either.
+    kit::SharedLibrary* library_;
     std::vector<Region> regions_;
 };
 

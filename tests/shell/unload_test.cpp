@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kit/shared_library.h"
 #include "plugin_test.h"
 
 namespace thermix::test {
@@ -11,9 +12,9 @@ namespace {
 using UnloadTest = LoadedPluginTest;
 
 TEST_F(UnloadTest, UnloadingRemovesTheLibraryFromTheProcess) {
-    ASSERT_TRUE(PluginLibrary::IsLoaded(LoadedPlugin::BuiltLibraryPath()));
+    ASSERT_TRUE(kit::SharedLibrary::IsLoaded(LoadedPlugin::BuiltLibraryPath()));
     UnloadPlugin();
-    EXPECT_FALSE(PluginLibrary::IsLoaded(LoadedPlugin::BuiltLibraryPath()));
+    EXPECT_FALSE(kit::SharedLibrary::IsLoaded(LoadedPlugin::BuiltLibraryPath()));
 }
 
 TEST_F(UnloadTest, AFreshLoadReportsReferenceNumberZeroAgain) {

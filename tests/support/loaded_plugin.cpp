@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include "kit/plugin_exports.h"
+#include "pinned_time.h"
 
 #ifndef THERMIX_PLUGIN_PATH
 #error "THERMIX_PLUGIN_PATH is set by the build"
@@ -12,18 +13,10 @@ namespace thermix::test {
 namespace {
 
 // Every missing export fails the test, not only the first.
-bool ResolveAll(const PluginLibrary& library, PluginExports& exports) {
-    bool complete = true;
-    ForEachExport(exports, [&](const char* name, auto& entry) {
-        const LibrarySymbol symbol = library.Symbol(name);
-        if (symbol == nullptr) {
-            ADD_FAILURE() << library.Path() << " does not export " << name;
-            complete = false;
-            return;
-        }
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(symbol);
-    });
-    return complete;
+bool ResolveAll(const kit::SharedLibrary& library, PluginExports& exports) {
+    const std::vector<std::string> missing = kit::ResolveExports(library, exports);
+    for (const std::string& name : missing) ADD_FAILURE() << library.Path() << " does not export " << name;
+    return missing.empty();
 }
 
 }  // namespace
@@ -35,7 +28,7 @@ const std::string& LoadedPlugin::BuiltLibraryPath() {
 
 std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const std::string& path) {
     std::string error;
-    std::unique_ptr<PluginLibrary> library = PluginLibrary::Load(path, error);
+    std::unique_ptr<kit::SharedLibrary> library = kit::SharedLibrary::Open(path, error, &PointAtPinnedTime);
     if (library == nullptr) {
         ADD_FAILURE() << "cannot load " << path << ": " << error;
         return nullptr;
@@ -51,16 +44,16 @@ LoadedPlugin::~LoadedPlugin() {
 
 bool LoadedPlugin::Unload() {
     if (library_ == nullptr) return true;
-    const std::string path = library_->Path();
+    const std::string path = library_->Path().string();
     std::string error;
-    const bool closed = library_->Unload(error);
+    const bool closed = library_->Close(error);
     library_.reset();
     static_cast<PluginExports&>(*this) = {};
     if (!closed) {
         ADD_FAILURE() << "unloading " << path << " failed: " << error;
         return false;
     }
-    if (PluginLibrary::IsLoaded(path)) {
+    if (kit::SharedLibrary::IsLoaded(path)) {
         ADD_FAILURE() << path << " is still loaded after it was unloaded: something pins it "
                       << "(a unique or global symbol, or a second handle)";
         return false;

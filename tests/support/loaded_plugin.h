@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin_library.h"
+#include "kit/shared_library.h"
 #include "thermix/plugin_abi.h"
 
 namespace thermix::test {
@@ -32,9 +32,9 @@ public:
     bool Loaded() const { return library_ != nullptr; }
 
 private:
-    explicit LoadedPlugin(std::unique_ptr<PluginLibrary> library) : library_(std::move(library)) {}
+    explicit LoadedPlugin(std::unique_ptr<kit::SharedLibrary> library) : library_(std::move(library)) {}
 
-    std::unique_ptr<PluginLibrary> library_;
+    std::unique_ptr<kit::SharedLibrary> library_;
 };
 
 }  // namespace thermix::test

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "kit/shared_library.h"
 #include "pinned_time.h"
-#include "plugin_library.h"
 
 namespace thermix::test {
 namespace {
@@ -18,14 +18,14 @@ class TimeProbeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        library = PluginLibrary::Load(THERMIX_TIME_PROBE_PATH, error);
+        library = kit::SharedLibrary::Open(THERMIX_TIME_PROBE_PATH, error, &PointAtPinnedTime);
         ASSERT_NE(library, nullptr) << error;
         probe = reinterpret_cast<ProbeCalendarTime>(library->Symbol("ThermixProbeCalendarTime"));
         ASSERT_NE(probe, nullptr);
     }
     void TearDown() override { UnpinCalendarTime(); }
 
-    std::unique_ptr<PluginLibrary> library;
+    std::unique_ptr<kit::SharedLibrary> library;
     ProbeCalendarTime probe = nullptr;
 };
 
@@ -47,16 +47,29 @@ TEST_F(TimeProbeTest, UnpinnedTimeFollowsTheRealClock) {
 }
 
 TEST_F(TimeProbeTest, UnloadingRemovesTheLibraryFromTheProcess) {
-    EXPECT_TRUE(PluginLibrary::IsLoaded(THERMIX_TIME_PROBE_PATH));
+    EXPECT_TRUE(kit::SharedLibrary::IsLoaded(THERMIX_TIME_PROBE_PATH));
     std::string error;
-    EXPECT_TRUE(library->Unload(error)) << error;
-    EXPECT_FALSE(PluginLibrary::IsLoaded(THERMIX_TIME_PROBE_PATH));
+    EXPECT_TRUE(library->Close(error)) << error;
+    EXPECT_FALSE(kit::SharedLibrary::IsLoaded(THERMIX_TIME_PROBE_PATH));
 }
 
-TEST(PluginLibraryTest, AMissingLibraryReportsTheLoaderError) {
+TEST(SharedLibraryTest, AMissingLibraryReportsTheLoaderError) {
     std::string error;
-    EXPECT_EQ(PluginLibrary::Load("/nonexistent/libnothing.so", error), nullptr);
+    EXPECT_EQ(kit::SharedLibrary::Open("/nonexistent/libnothing.so", error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+// A library the preparation refuses is not handed out, and is not left
+// mapped either.
+TEST(SharedLibraryTest, APreparationThatRefusesUnloadsTheLibrary) {
+    std::string error;
+    const kit::PrepareLibrary refuse = [](void*, std::string& why) {
+        why = "refused";
+        return false;
+    };
+    EXPECT_EQ(kit::SharedLibrary::Open(THERMIX_TIME_PROBE_PATH, error, refuse), nullptr);
+    EXPECT_EQ(error, "refused");
+    EXPECT_FALSE(kit::SharedLibrary::IsLoaded(THERMIX_TIME_PROBE_PATH));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <optional>
+#include <string>
 
 namespace thermix::test {
 
@@ -21,5 +22,11 @@ void UnpinCalendarTime();
 
 // The pinned time, or nothing when time() follows the clock.
 std::optional<std::time_t> PinnedCalendarTime();
+
+// What the loader runs on a library it has just loaded
+// (kit::SharedLibrary::Open): on Windows, points the library's imports of
+// the calendar time at the pinned clock (pinned_time_windows.h); on POSIX
+// systems nothing is needed, the executable's `time` reaches the library.
+bool PointAtPinnedTime(void* module, std::string& error);
 
 }  // namespace thermix::test

@@ -33,6 +33,8 @@ std::optional<std::time_t> PinnedCalendarTime() {
     return pinnedSeconds.load();
 }
 
+bool PointAtPinnedTime(void*, std::string&) { return true; }
+
 }  // namespace thermix::test
 
 extern "C" std::time_t time(std::time_t* out) noexcept {

@@ -47,6 +47,10 @@ bool RedirectCalendarTime(HMODULE module, std::string& error) {
     return thermix::kit::windows::RedirectCalendarTime<&ClockSeconds>(module, error);
 }
 
+bool PointAtPinnedTime(void* module, std::string& error) {
+    return RedirectCalendarTime(static_cast<HMODULE>(module), error);
+}
+
 void PinCalendarTime(std::time_t seconds) {
     RedirectExecutableOnce();
     pinnedSeconds = static_cast<std::int64_t>(seconds);

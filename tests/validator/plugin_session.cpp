@@ -1,10 +1,7 @@
 #include "plugin_session.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
-
 #include "heap_watch.h"
+#include "kit/plugin_exports.h"
 
 namespace thermix::validator {
 namespace {
@@ -35,23 +32,17 @@ void Inside(Call call) {
 }  // namespace
 
 PluginSession::PluginSession(const std::string& path) : path_(path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        error_ = dlerror();
-        return;
-    }
-    ForEachExport(exports_, [this](const char* name, auto& entry) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle_, name));
-        if (entry == nullptr) error_ = std::string(name) + " is not exported";
-    });
-    if (!error_.empty()) {
-        dlclose(handle_);
-        handle_ = nullptr;
+    library_ = kit::SharedLibrary::Open(path, error_);
+    if (library_ == nullptr) return;
+    const std::vector<std::string> missing = kit::ResolveExports(*library_, exports_);
+    if (!missing.empty()) {
+        error_ = missing.back() + " is not exported";
+        library_.reset();
     }
 }
 
 PluginSession::~PluginSession() {
-    if (handle_ != nullptr) dlclose(handle_);
+    library_.reset();
     ServiceTable<ValidatorHost>::Unbind();
 }
 
@@ -93,13 +84,9 @@ void PluginSession::LaunchNextGlider() {
 
 bool PluginSession::KillAndUnload() {
     Inside([&] { exports_.DLLKill(); });
-    dlclose(handle_);
-    handle_ = nullptr;
+    library_.reset();
     ServiceTable<ValidatorHost>::Unbind();
-    void* again = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (again == nullptr) return true;
-    dlclose(again);
-    return false;
+    return !kit::SharedLibrary::IsLoaded(path_);
 }
 
 }  // namespace thermix::validator

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "kit/shared_library.h"
 #include "thermix/plugin_abi.h"
 #include "validator_host.h"
 
@@ -12,14 +14,14 @@ namespace thermix::validator {
 
 class PluginSession {
 public:
-    // Loads the library (RTLD_NOW | RTLD_LOCAL); Loaded() tells whether it
+    // Loads the library with the kit's loader; Loaded() tells whether it
     // worked, Error() why not.
     explicit PluginSession(const std::string& path);
     PluginSession(const PluginSession&) = delete;
     PluginSession& operator=(const PluginSession&) = delete;
     ~PluginSession();  // unloads, if Unload has not
 
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return library_ != nullptr; }
     const std::string& Error() const { return error_; }
 
     // Binds `host`, then DLLInitPrivate, DLLInit, OnCreateMenus and
@@ -32,14 +34,14 @@ public:
     void PressDetach();
     // Attaches the next waiting glider, tows it a few frames and releases it.
     void LaunchNextGlider();
-    // DLLKill, then dlclose; true when the library has left the process.
+    // DLLKill, then the unload; true when the library has left the process.
     bool KillAndUnload();
 
     const PluginHooks& Hooks() const { return hooks_; }
 
 private:
     std::string path_;
-    void* handle_ = nullptr;
+    std::unique_ptr<kit::SharedLibrary> library_;
     PluginExports exports_{};
     std::string error_;
     ValidatorHost* host_ = nullptr;

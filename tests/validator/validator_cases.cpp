@@ -39,12 +39,13 @@ std::string NullPluginObject(const std::string& library) {
         session.Hooks().onCreateObject(category, type, &object);
         if (object != nullptr) return "OnCreateObject did not hand back the null NewPluginObject answered";
     }
-    if (host.Calls("AllocHostBlock") != 0) return "a block was allocated for an object that does not exist";
+    if (host.Calls(ServiceSlot::AllocHostBlock) != 0) return "a block was allocated for an object that does not exist";
     session.Hooks().onEventNotice(0, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
-    if (host.Calls("CreateWindowFromFile") != 0) return "a window was made without an owner object";
+    if (host.Calls(ServiceSlot::CreateWindowFromFile) != 0) return "a window was made without an owner object";
     host.pluginObjectsFail = false;
     session.Hooks().onEventNotice(0, 0, tags::kPluginsMenu, tags::kSelectEvent, tags::kGliderWindow);
-    if (host.Calls("CreateWindowFromFile") != 1) return "the window did not open once NewPluginObject worked again";
+    if (host.Calls(ServiceSlot::CreateWindowFromFile) != 1)
+        return "the window did not open once NewPluginObject worked again";
     return Violations(host);
 }
 
@@ -77,8 +78,8 @@ std::string EndlessRunwayList(const std::string& library) {
     session.Start(host);
     session.SelectGliders(1);
     session.Frames(1);
-    if (host.Calls("GetUserFlightInfo") != kRunwayBound) {
-        return "visited " + std::to_string(host.Calls("GetUserFlightInfo")) + " runways, not " +
+    if (host.Calls(ServiceSlot::GetUserFlightInfo) != kRunwayBound) {
+        return "visited " + std::to_string(host.Calls(ServiceSlot::GetUserFlightInfo)) + " runways, not " +
                std::to_string(kRunwayBound);
     }
     return Violations(host);
@@ -120,7 +121,7 @@ std::string LoadAndUnloadCycles(const std::string& library) {
             session.Frames(1);
             session.LaunchNextGlider();
             session.Frames(10);
-            if (host.Calls("CreateSimObject") != 3) return "the session did not make three gliders";
+            if (host.Calls(ServiceSlot::CreateSimObject) != 3) return "the session did not make three gliders";
             if (!session.KillAndUnload()) return "the library is still loaded after dlclose";
             const std::string violations = Violations(host);
             if (!violations.empty()) return violations;

@@ -1,11 +1,9 @@
 // The POSIX loader: dlopen, dlsym, dlclose.
 #include <dlfcn.h>
 
-#include <cstring>
+#include "kit/shared_library.h"
 
-#include "plugin_library.h"
-
-namespace thermix::test {
+namespace thermix::kit {
 namespace {
 
 std::string LastLoaderError() {
@@ -15,16 +13,21 @@ std::string LastLoaderError() {
 
 }  // namespace
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std::string& error) {
+std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, std::string& error,
+                                                   PrepareLibrary prepare) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         error = LastLoaderError();
         return nullptr;
     }
-    return std::unique_ptr<PluginLibrary>(new PluginLibrary(path, handle));
+    if (prepare != nullptr && !prepare(handle, error)) {
+        dlclose(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<SharedLibrary>(new SharedLibrary(path, handle));
 }
 
-bool PluginLibrary::IsLoaded(const std::string& path) {
+bool SharedLibrary::IsLoaded(const std::filesystem::path& path) {
     // RTLD_NOLOAD finds an object already mapped (by name or by file
     // identity) and never maps a new one; the reference it takes is dropped
     // again at once.
@@ -34,21 +37,16 @@ bool PluginLibrary::IsLoaded(const std::string& path) {
     return true;
 }
 
-PluginLibrary::~PluginLibrary() {
+SharedLibrary::~SharedLibrary() {
     if (handle_ != nullptr) dlclose(handle_);
 }
 
-LibrarySymbol PluginLibrary::Symbol(const char* name) const {
-    void* address = dlsym(handle_, name);
-    // dlsym hands out code addresses as object pointers; copying the bits
-    // is the portable way to turn one into a function pointer.
-    LibrarySymbol symbol = nullptr;
-    static_assert(sizeof symbol == sizeof address);
-    std::memcpy(&symbol, &address, sizeof symbol);
-    return symbol;
+void* SharedLibrary::Symbol(const char* name) const {
+    dlerror();
+    return dlsym(handle_, name);
 }
 
-bool PluginLibrary::Unload(std::string& error) {
+bool SharedLibrary::Close(std::string& error) {
     if (handle_ == nullptr) return true;
     void* handle = handle_;
     handle_ = nullptr;
@@ -59,4 +57,4 @@ bool PluginLibrary::Unload(std::string& error) {
     return true;
 }
 
-}  // namespace thermix::test
+}  // namespace thermix::kit
