@@ -50,7 +50,7 @@ if [[ -n $quick ]]; then
 fi
 
 # The four runs at once, each into a file of its own.
-framesOnly=--toggle-collect='simhost::ScenarioFlight::Parts::Frame()'
+framesOnly=--toggle-collect='simhost::ScenarioFlight::Run::Frame()'
 counted data/scenarios/default.toml >"$work/short" &
 counted bench/eight_rounds.toml >"$work/long" &
 counted data/scenarios/default.toml "$framesOnly" >"$work/shortFrames" &

@@ -11,10 +11,10 @@
 #include "scenario/action_performer.h"
 #include "scenario/scenario_parser.h"
 #include "scenario/step_driver.h"
-#include "services/host_service_impl.h"
 #include "services/plugin_library.h"
 #include "services/plugin_session.h"
 #include "services/protocol_monitor.h"
+#include "services/world_host.h"
 #include "ui/ui_state.h"
 #include "world/home_airfield.h"
 #include "world/world.h"
@@ -87,8 +87,8 @@ std::string WaitText(const Step& step) {
 
 }  // namespace
 
-struct ScenarioFlight::Parts {
-    Parts(const Scenario& scenarioIn, const RunOptions& options, Console* console)
+struct ScenarioFlight::Run {
+    Run(const Scenario& scenarioIn, const RunOptions& options, Console* console)
         : scenario(scenarioIn),
           timeline(console, options.everyNotice),
           world(MakeWorldSetup(scenario, options)),
@@ -122,7 +122,7 @@ struct ScenarioFlight::Parts {
     const std::unique_ptr<PluginLibrary> library;
     std::optional<TraceWriter> trace;
     FrameObserver* observer;
-    HostServiceImpl services;
+    WorldHost services;
     PluginSession session;
     GliderTracker tracker;
     ActionPerformer performer;
@@ -139,7 +139,7 @@ struct ScenarioFlight::Parts {
     std::string error;
 };
 
-void ScenarioFlight::Parts::PerformStep(const Step& step) {
+void ScenarioFlight::Run::PerformStep(const Step& step) {
     if (restarted && ChoosesInTheHostUi(step.action)) {
         timeline.Event(EventKind::kScenario, fmt::format("step of line {} not repeated after the reset (the plug-in "
                                                          "keeps what was chosen in its menus and windows): {}",
@@ -157,11 +157,11 @@ void ScenarioFlight::Parts::PerformStep(const Step& step) {
     }
 }
 
-void ScenarioFlight::Parts::ListenToAutopilot() {
+void ScenarioFlight::Run::ListenToAutopilot() {
     world.Pilot().OnLegStart([this](const std::string& leg) { timeline.Event(EventKind::kAutopilot, leg); });
 }
 
-void ScenarioFlight::Parts::Restart() {
+void ScenarioFlight::Run::Restart() {
     timeline.Event(EventKind::kScenario, "reset to the scenario's start");
     // The plug-in removes its objects through the host's services while
     // they still exist.
@@ -179,7 +179,7 @@ void ScenarioFlight::Parts::Restart() {
     timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
 }
 
-bool ScenarioFlight::Parts::Frame() {
+bool ScenarioFlight::Run::Frame() {
     if (ended) return false;
     try {
         timeline.SetTime(world.Clock().TimeOfDay(), world.Clock().Frame());
@@ -221,8 +221,8 @@ bool ScenarioFlight::Parts::Frame() {
 }
 
 ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& options, Console* console)
-    : parts_(std::make_unique<Parts>(scenario, options, console)) {
-    Parts& p = *parts_;
+    : run_(std::make_unique<Run>(scenario, options, console)) {
+    Run& p = *run_;
     p.timeline.SetTime(p.world.Clock().TimeOfDay(), 0);
     p.timeline.Event(EventKind::kScenario,
                      fmt::format("\"{}\" at {} ({}), {} frames per second, time limit {:.0f} s",
@@ -241,33 +241,33 @@ ScenarioFlight::ScenarioFlight(const Scenario& scenario, const RunOptions& optio
 
 ScenarioFlight::~ScenarioFlight() = default;
 
-void ScenarioFlight::BetweenFrames(std::function<void()> handler) { parts_->betweenFrames = std::move(handler); }
-void ScenarioFlight::RunSteps(bool run) { parts_->runSteps = run; }
-void ScenarioFlight::EndByScenario(bool end) { parts_->endByScenario = end; }
-void ScenarioFlight::SkipStepsThatFail(bool skip) { parts_->skipStepsThatFail = skip; }
+void ScenarioFlight::BetweenFrames(std::function<void()> handler) { run_->betweenFrames = std::move(handler); }
+void ScenarioFlight::RunSteps(bool run) { run_->runSteps = run; }
+void ScenarioFlight::EndByScenario(bool end) { run_->endByScenario = end; }
+void ScenarioFlight::SkipStepsThatFail(bool skip) { run_->skipStepsThatFail = skip; }
 void ScenarioFlight::Restart() {
     try {
-        parts_->Restart();
+        run_->Restart();
     } catch (const OutputError& outputError) {
-        parts_->error = outputError.what();
-        parts_->End("error");
+        run_->error = outputError.what();
+        run_->End("error");
     }
 }
-bool ScenarioFlight::Frame() { return parts_->Frame(); }
+bool ScenarioFlight::Frame() { return run_->Frame(); }
 void ScenarioFlight::Perform(const Action& action) {
     Step step;
     step.action = action;
-    parts_->performer.Perform(step);
+    run_->performer.Perform(step);
 }
-World& ScenarioFlight::TheWorld() { return parts_->world; }
-UiState& ScenarioFlight::Ui() { return parts_->ui; }
-PluginSession& ScenarioFlight::Session() { return parts_->session; }
-Timeline& ScenarioFlight::Events() { return parts_->timeline; }
-const GliderTracker& ScenarioFlight::Tracker() const { return parts_->tracker; }
-std::size_t ScenarioFlight::BrakeMessageCount() const { return parts_->services.BrakeMessageCount(); }
+World& ScenarioFlight::TheWorld() { return run_->world; }
+UiState& ScenarioFlight::Ui() { return run_->ui; }
+PluginSession& ScenarioFlight::Session() { return run_->session; }
+Timeline& ScenarioFlight::Events() { return run_->timeline; }
+const GliderTracker& ScenarioFlight::Tracker() const { return run_->tracker; }
+std::size_t ScenarioFlight::BrakeMessageCount() const { return run_->services.BrakeMessageCount(); }
 
 RunReport ScenarioFlight::Finish(const std::string& reasonIfRunning) {
-    Parts& p = *parts_;
+    Run& p = *run_;
     RunReport report;
     if (!p.ended) p.End(reasonIfRunning);
     if (p.monitor.Failure()) p.error = "protocol misuse (strict): " + *p.monitor.Failure();

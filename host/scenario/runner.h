@@ -130,8 +130,10 @@ public:
     std::size_t BrakeMessageCount() const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    // The run itself: the world, the loaded plug-in and its session, the
+    // observers, the trace and the steps (runner.cpp).
+    struct Run;
+    std::unique_ptr<Run> run_;
 };
 
 // Throws as ScenarioFlight's constructor does.

@@ -52,7 +52,7 @@ bool Terminated(const char (&field)[thermix::PluginInfo::kTextSize]) {
 
 }  // namespace
 
-PluginSession::PluginSession(const PluginLibrary& library, HostServiceImpl& services, Timeline& timeline,
+PluginSession::PluginSession(const PluginLibrary& library, WorldHost& services, Timeline& timeline,
                              ProtocolMonitor& monitor, std::int32_t referenceNumber, std::uint32_t registrationValue)
     : library_(library),
       services_(services),
@@ -60,14 +60,14 @@ PluginSession::PluginSession(const PluginLibrary& library, HostServiceImpl& serv
       monitor_(monitor),
       referenceNumber_(referenceNumber),
       registrationValue_(registrationValue),
-      table_(thermix::ServiceTable<HostServiceImpl>::Build()),
+      table_(thermix::ServiceTable<WorldHost>::Build()),
       hooks_(HostHooks()) {
-    thermix::ServiceTable<HostServiceImpl>::Bind(services_);
+    thermix::ServiceTable<WorldHost>::Bind(services_);
 }
 
 PluginSession::~PluginSession() {
     if (started_ && !stopped_) Stop();
-    thermix::ServiceTable<HostServiceImpl>::Unbind();
+    thermix::ServiceTable<WorldHost>::Unbind();
 }
 
 void PluginSession::Start() {

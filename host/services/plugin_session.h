@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-#include "services/host_service_impl.h"
 #include "services/plugin_library.h"
 #include "services/protocol_monitor.h"
+#include "services/world_host.h"
 #include "thermix/plugin_abi.h"
 
 namespace simhost {
 
 class PluginSession {
 public:
-    PluginSession(const PluginLibrary& library, HostServiceImpl& services, Timeline& timeline, ProtocolMonitor& monitor,
+    PluginSession(const PluginLibrary& library, WorldHost& services, Timeline& timeline, ProtocolMonitor& monitor,
                   std::int32_t referenceNumber, std::uint32_t registrationValue);
     ~PluginSession();
     PluginSession(const PluginSession&) = delete;
@@ -43,7 +43,7 @@ private:
     void CreateSubsystemObjects();
 
     const PluginLibrary& library_;
-    HostServiceImpl& services_;
+    WorldHost& services_;
     Timeline& timeline_;
     ProtocolMonitor& monitor_;
     std::int32_t referenceNumber_;

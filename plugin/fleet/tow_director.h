@@ -40,7 +40,7 @@ private:
     void RebuildRoster();
     void SpawnAll();
     void AttachOrFollow(std::int32_t index);
-    void TestRelease(std::int32_t index);
+    void ReleaseOnceClearOfGround(std::int32_t index);
     void UpdateReleasedGlider(std::int32_t index, std::int32_t now, float frameStep);
 };
 

@@ -38,7 +38,7 @@ void TowDirector::UpdateGliders(std::uint8_t attach, float frameStep) {
             continue;
         }
         if (attach != 0) AttachOrFollow(i);
-        if (attach == 0 && hookFree == 0 && i == towedIndex) TestRelease(i);
+        if (attach == 0 && hookFree == 0 && i == towedIndex) ReleaseOnceClearOfGround(i);
         if (glider.pushPending != 0) glider.PushAll();
     }
 }
@@ -69,7 +69,7 @@ void TowDirector::AttachOrFollow(std::int32_t index) {
 
 // Released only once the glider, where the tow last put it, is more than
 // 10.0 above the ground below it.
-void TowDirector::TestRelease(std::int32_t index) {
+void TowDirector::ReleaseOnceClearOfGround(std::int32_t index) {
     GliderRecord& glider = gliders[index];
     const double ground = host::GetGroundElevation(&glider.position);
     if (!(ground + kReleaseHeightUnits < glider.position.altitude)) return;

@@ -1,4 +1,4 @@
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 
 #include <cstring>
 #include <vector>
@@ -28,7 +28,7 @@ protected:
     UiState ui_;
     Timeline timeline_{nullptr, false};
     ProtocolMonitor monitor_{timeline_, true};
-    HostServiceImpl services_{world_, ui_, timeline_, monitor_, 7, 0x1234u};
+    WorldHost services_{world_, ui_, timeline_, monitor_, 7, 0x1234u};
 };
 
 TEST_F(HostServicesTest, AReferenceThatNamesNoLiveObjectIsReportedAndNotFollowed) {
@@ -112,7 +112,7 @@ TEST_F(HostServicesTest, AnObjectsRecordOverwrittenAfterUseNamesNoObject) {
         record->words[word] ^= 1u;
         Timeline timeline(nullptr, false);
         ProtocolMonitor monitor(timeline, true);
-        HostServiceImpl services(world_, ui_, timeline, monitor, 7, 0x1234u);
+        WorldHost services(world_, ui_, timeline, monitor, 7, 0x1234u);
         services.GetObjectHeightAboveGround(reference, &height);
         EXPECT_TRUE(monitor.Failure().has_value());
     }
@@ -216,7 +216,7 @@ TEST(WindyWorldTest, AnObjectThePlugInPlacesStaysWhereItWasPutAndDriftsOnceLetGo
     UiState ui;
     Timeline timeline(nullptr, false);
     ProtocolMonitor monitor(timeline, true);
-    HostServiceImpl services(world, ui, timeline, monitor, 7, 0x1234u);
+    WorldHost services(world, ui, timeline, monitor, 7, 0x1234u);
     HostRef* towed = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider1.boy", 7)) +
                                                 8);
     HostRef* parked = reinterpret_cast<HostRef*>(static_cast<char*>(services.CreateSimObject("buddy_gglider2.boy", 7)) +
@@ -326,8 +326,8 @@ TEST_F(HostServicesTest, KeyBindingsAreAlwaysWrittenAndZeroWhenUnbound) {
 }
 
 TEST_F(HostServicesTest, TheTableAnswersEverySlotAndReportsUnknownOnesOnce) {
-    thermix::ServiceTable<HostServiceImpl>::Bind(services_);
-    const thermix::HostServices table = thermix::ServiceTable<HostServiceImpl>::Build();
+    thermix::ServiceTable<WorldHost>::Bind(services_);
+    const thermix::HostServices table = thermix::ServiceTable<WorldHost>::Build();
     for (const thermix::AnyService slot : table.slots) ASSERT_NE(slot, nullptr);
     const WorldPosition a{0.0, 0.0, 0.0};
     const WorldPosition b{3.0, 4.0, 900.0};
@@ -338,7 +338,7 @@ TEST_F(HostServicesTest, TheTableAnswersEverySlotAndReportsUnknownOnesOnce) {
     EXPECT_FALSE(monitor_.Failure().has_value());
     table.slots[3]();
     table.slots[3]();
-    thermix::ServiceTable<HostServiceImpl>::Unbind();
+    thermix::ServiceTable<WorldHost>::Unbind();
     ASSERT_TRUE(monitor_.Failure().has_value());
     EXPECT_NE(monitor_.Failure()->find("slot 3,"), std::string::npos);
     EXPECT_EQ(monitor_.MisuseCount(), 2u);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_folder.h"
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 
 namespace simhost {
 namespace {
@@ -59,7 +59,7 @@ protected:
     UiState ui_;
     Timeline timeline_{nullptr, false};
     ProtocolMonitor monitor_{timeline_, true};
-    HostServiceImpl services_{world_, ui_, timeline_, monitor_, 7, 0x1234u};
+    WorldHost services_{world_, ui_, timeline_, monitor_, 7, 0x1234u};
 };
 
 TEST_F(TraceWriterTest, TextFieldsAreQuotedWhenTheyMustBeAndCutTo256Bytes) {

@@ -8,7 +8,7 @@
 
 #include "common/toml_reader.h"
 #include "kit/bounded_text.h"
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 #include "world/kinematics.h"
 #include "world/model_file.h"
 
@@ -37,7 +37,7 @@ std::int32_t StatusOf(const SimObject& object) {
 
 }  // namespace
 
-void* HostServiceImpl::CreateSimObject(const char* modelFile, std::int32_t referenceNumber) {
+void* WorldHost::CreateSimObject(const char* modelFile, std::int32_t referenceNumber) {
     const char* name = Text(modelFile, "CreateSimObject");
     if (name == nullptr) return nullptr;
     if (referenceNumber != referenceNumber_) {
@@ -64,7 +64,7 @@ void* HostServiceImpl::CreateSimObject(const char* modelFile, std::int32_t refer
     return block;
 }
 
-void HostServiceImpl::DestroySimObject(void* hostObject) {
+void WorldHost::DestroySimObject(void* hostObject) {
     const SimObject* object = world_.Objects().FindByBlock(hostObject);
     if (object == nullptr) {
         monitor_.Misuse(fmt::format("DestroySimObject of {}, which is no live object", hostObject));
@@ -76,7 +76,7 @@ void HostServiceImpl::DestroySimObject(void* hostObject) {
     timeline_.Event(EventKind::kObject, description);
 }
 
-std::int32_t HostServiceImpl::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
+std::int32_t WorldHost::FindAirportNear(const WorldPosition* near, AirportRecord* out, std::int32_t* extra) {
     if (!Present(near, "FindAirportNear", "position") || !Present(out, "FindAirportNear", "record")) return 0;
     const Airfield* airfield = world_.Airfields().Nearest(*near, world_.AirportSearchRangeFeet());
     if (airfield == nullptr) return 0;
@@ -89,16 +89,16 @@ std::int32_t HostServiceImpl::FindAirportNear(const WorldPosition* near, Airport
     return 1;
 }
 
-void HostServiceImpl::GetUserVehicle(HostRef* out) {
+void WorldHost::GetUserVehicle(HostRef* out) {
     if (Present(out, "GetUserVehicle", "record")) world_.Objects().FillUserReference(out);
 }
 
-void HostServiceImpl::GetObjectPosition(HostRef* reference, WorldPosition* out) {
+void WorldHost::GetObjectPosition(HostRef* reference, WorldPosition* out) {
     SimObject* object = Resolve(reference, "GetObjectPosition");
     if (object != nullptr && Present(out, "GetObjectPosition", "output")) *out = object->position;
 }
 
-void HostServiceImpl::SetObjectPosition(HostRef* reference, const WorldPosition* position) {
+void WorldHost::SetObjectPosition(HostRef* reference, const WorldPosition* position) {
     SimObject* object = Resolve(reference, "SetObjectPosition");
     if (object == nullptr || !Present(position, "SetObjectPosition", "position")) return;
     object->position = *position;
@@ -106,22 +106,22 @@ void HostServiceImpl::SetObjectPosition(HostRef* reference, const WorldPosition*
     SettleOnTerrain(*object, world_.Ground());
 }
 
-void HostServiceImpl::GetObjectAttitude(HostRef* reference, Attitude* out) {
+void WorldHost::GetObjectAttitude(HostRef* reference, Attitude* out) {
     SimObject* object = Resolve(reference, "GetObjectAttitude");
     if (object != nullptr && Present(out, "GetObjectAttitude", "output")) *out = object->attitude;
 }
 
-void HostServiceImpl::SetObjectAttitude(HostRef* reference, const Attitude* attitude) {
+void WorldHost::SetObjectAttitude(HostRef* reference, const Attitude* attitude) {
     SimObject* object = Resolve(reference, "SetObjectAttitude");
     if (object != nullptr && Present(attitude, "SetObjectAttitude", "attitude")) object->attitude = *attitude;
 }
 
-void HostServiceImpl::SetObjectSpeed(HostRef* reference, const float* speed) {
+void WorldHost::SetObjectSpeed(HostRef* reference, const float* speed) {
     SimObject* object = Resolve(reference, "SetObjectSpeed");
     if (object != nullptr && Present(speed, "SetObjectSpeed", "speed")) object->speed = *speed;
 }
 
-void HostServiceImpl::GetObjectTypeName(HostRef* reference, char* buffer, std::int32_t size) {
+void WorldHost::GetObjectTypeName(HostRef* reference, char* buffer, std::int32_t size) {
     SimObject* object = Resolve(reference, "GetObjectTypeName");
     if (object == nullptr || !Present(buffer, "GetObjectTypeName", "buffer")) return;
     if (size <= 0) {
@@ -132,7 +132,7 @@ void HostServiceImpl::GetObjectTypeName(HostRef* reference, char* buffer, std::i
                                    thermix::kit::TextEnd::kCutToFit);
 }
 
-void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {
+void WorldHost::SetObjectName(HostRef* reference, const char* name) {
     SimObject* object = Resolve(reference, "SetObjectName");
     const char* text = Text(name, "SetObjectName");
     if (object == nullptr || text == nullptr || object->name == text) return;
@@ -141,7 +141,7 @@ void HostServiceImpl::SetObjectName(HostRef* reference, const char* name) {
     timeline_.Event(EventKind::kObject, fmt::format("object {} named {}", object->id, object->name));
 }
 
-void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, const char* label) {
+void WorldHost::SetObjectIdentity(HostRef* reference, const char* name, const char* label) {
     SimObject* object = Resolve(reference, "SetObjectIdentity");
     // The plug-in gives each object its identity again every frame: the
     // same texts need neither checks nor copies.
@@ -156,59 +156,59 @@ void HostServiceImpl::SetObjectIdentity(HostRef* reference, const char* name, co
                     fmt::format("object {} known as {}, labelled \"{}\"", object->id, object->name, object->label));
 }
 
-void HostServiceImpl::GetObjectHeightAboveGround(HostRef* reference, float* out) {
+void WorldHost::GetObjectHeightAboveGround(HostRef* reference, float* out) {
     SimObject* object = Resolve(reference, "GetObjectHeightAboveGround");
     if (object == nullptr || !Present(out, "GetObjectHeightAboveGround", "output")) return;
     *out = static_cast<float>(object->heightAboveGround);
 }
 
-void HostServiceImpl::GetObjectSizeFactor(HostRef* reference, float* out) {
+void WorldHost::GetObjectSizeFactor(HostRef* reference, float* out) {
     SimObject* object = Resolve(reference, "GetObjectSizeFactor");
     if (object != nullptr && Present(out, "GetObjectSizeFactor", "output")) *out = object->sizeFactor;
 }
 
-void HostServiceImpl::GetObjectStatus(HostRef* reference, std::int32_t* out) {
+void WorldHost::GetObjectStatus(HostRef* reference, std::int32_t* out) {
     SimObject* object = Resolve(reference, "GetObjectStatus");
     if (object == nullptr || !Present(out, "GetObjectStatus", "output")) return;
     *out = object->kind == ObjectKind::kUserAircraft ? world_.Tow().Status() : StatusOf(*object);
 }
 
-void HostServiceImpl::ActivateSimObject(HostRef* reference) {
+void WorldHost::ActivateSimObject(HostRef* reference) {
     SimObject* object = Resolve(reference, "ActivateSimObject");
     if (object == nullptr || object->active) return;
     object->active = true;
     timeline_.Event(EventKind::kObject, fmt::format("object {} activated", object->id));
 }
 
-double HostServiceImpl::GetGroundElevation(const WorldPosition* position) {
+double WorldHost::GetGroundElevation(const WorldPosition* position) {
     if (!Present(position, "GetGroundElevation", "position")) return world_.Ground().FieldElevation();
     return world_.Ground().ElevationAt(*position);
 }
 
-void HostServiceImpl::GetUserFlightInfo(FlightInfoRecord* out) {
+void WorldHost::GetUserFlightInfo(FlightInfoRecord* out) {
     if (!Present(out, "GetUserFlightInfo", "record")) return;
     std::memset(out, 0, sizeof *out);
     const double degrees = RadiansToDegrees(world_.Objects().UserAircraft().attitude.heading);
     out->angleDegrees = static_cast<std::int32_t>(std::lround(degrees)) % 360;
 }
 
-double HostServiceImpl::WrapHeading(float radians) { return WrapTwoPi(radians); }
+double WorldHost::WrapHeading(float radians) { return WrapTwoPi(radians); }
 
-double HostServiceImpl::WrapAngle(float radians) { return WrapTwoPi(radians); }
+double WorldHost::WrapAngle(float radians) { return WrapTwoPi(radians); }
 
-double HostServiceImpl::GetDistanceBetween(const WorldPosition* a, const WorldPosition* b) {
+double WorldHost::GetDistanceBetween(const WorldPosition* a, const WorldPosition* b) {
     if (!Present(a, "GetDistanceBetween", "position") || !Present(b, "GetDistanceBetween", "position")) return 0.0;
     return HorizontalDistanceFeet(*a, *b);
 }
 
-Attitude HostServiceImpl::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
+Attitude WorldHost::GetAttitudeToward(const WorldPosition* from, const WorldPosition* to) {
     if (!Present(from, "GetAttitudeToward", "position") || !Present(to, "GetAttitudeToward", "position")) return {};
     return Attitude{InclinationRadians(*from, *to), BearingRadians(*from, *to), 0.0};
 }
 
-TimeOfDayRecord HostServiceImpl::GetSimTimeOfDay() { return world_.Clock().TimeOfDayRecord(); }
+TimeOfDayRecord WorldHost::GetSimTimeOfDay() { return world_.Clock().TimeOfDayRecord(); }
 
-void HostServiceImpl::GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out) {
+void WorldHost::GetDistanceToNamedObject(const char* name, const WorldPosition* from, float* out) {
     const char* text = Text(name, "GetDistanceToNamedObject");
     if (text == nullptr || !Present(from, "GetDistanceToNamedObject", "position") ||
         !Present(out, "GetDistanceToNamedObject", "output")) {

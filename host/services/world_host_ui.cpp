@@ -5,27 +5,27 @@
 #include <fmt/format.h>
 
 #include "kit/bounded_text.h"
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 #include "ui/key_names.h"
 #include "ui/tag_text.h"
 
 namespace simhost {
 
-void HostServiceImpl::DrawNoticeText(const char* text, std::int32_t displayTime) {
+void WorldHost::DrawNoticeText(const char* text, std::int32_t displayTime) {
     const char* notice = Text(text, "DrawNoticeText");
     if (notice == nullptr) return;
     ui_.notices.Show(notice, displayTime, world_.Clock().Elapsed());
     timeline_.Notice(notice);
 }
 
-void HostServiceImpl::GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second) {
+void WorldHost::GetKeyBinding(Tag command, std::int32_t* first, std::int32_t* second) {
     if (!Present(first, "GetKeyBinding", "first output") || !Present(second, "GetKeyBinding", "second output")) return;
     const KeyChord chord = ui_.keys.BindingOf(command);
     *first = chord.code;
     *second = chord.modifiers;
 }
 
-void HostServiceImpl::BindKeyCommand(Tag command, const char* label, std::int32_t first, std::int32_t second) {
+void WorldHost::BindKeyCommand(Tag command, const char* label, std::int32_t first, std::int32_t second) {
     const char* text = Text(label, "BindKeyCommand");
     if (text == nullptr) return;
     ui_.keys.Bind(command, text, KeyChord{first, second});
@@ -33,13 +33,13 @@ void HostServiceImpl::BindKeyCommand(Tag command, const char* label, std::int32_
                                                  KeyChordName(KeyChord{first, second})));
 }
 
-void HostServiceImpl::AcknowledgeKeyCommand(Tag command) {
+void WorldHost::AcknowledgeKeyCommand(Tag command) {
     const KeyCommand* known = ui_.keys.Find(command);
     timeline_.Event(EventKind::kKey, fmt::format("command '{}' \"{}\" acknowledged", TagText(command),
                                                  known != nullptr ? known->label : "?"));
 }
 
-void HostServiceImpl::CreateWindowFromFile(Tag window, const char* file, PluginObject* owner) {
+void WorldHost::CreateWindowFromFile(Tag window, const char* file, PluginObject* owner) {
     const char* name = Text(file, "CreateWindowFromFile");
     if (name == nullptr) return;
     WindowTemplate layout;
@@ -55,9 +55,9 @@ void HostServiceImpl::CreateWindowFromFile(Tag window, const char* file, PluginO
                     fmt::format("window '{}' \"{}\" opened from {}", TagText(window), created.title, name));
 }
 
-std::int32_t HostServiceImpl::IsWindowOpen(Tag window) { return ui_.windows.Find(window) != nullptr ? 1 : 0; }
+std::int32_t WorldHost::IsWindowOpen(Tag window) { return ui_.windows.Find(window) != nullptr ? 1 : 0; }
 
-void HostServiceImpl::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title) {
+void WorldHost::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* title) {
     NoteZeroArgument(zero, "AddMenu");
     const char* text = Text(title, "AddMenu");
     if (text == nullptr) return;
@@ -65,7 +65,7 @@ void HostServiceImpl::AddMenu(std::int32_t zero, Tag bar, Tag menu, const char* 
     timeline_.Event(EventKind::kUi, fmt::format("menu '{}' \"{}\" added to '{}'", TagText(menu), text, TagText(bar)));
 }
 
-void HostServiceImpl::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title) {
+void WorldHost::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item, const char* title) {
     NoteZeroArgument(zero, "AddMenuItem");
     const char* text = Text(title, "AddMenuItem");
     if (text == nullptr) return;
@@ -77,7 +77,7 @@ void HostServiceImpl::AddMenuItem(std::int32_t zero, Tag bar, Tag menu, Tag item
                     fmt::format("menu item '{}' \"{}\" added to '{}'", TagText(item), text, TagText(menu)));
 }
 
-void HostServiceImpl::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked) {
+void WorldHost::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag item, std::int32_t checked) {
     NoteZeroArgument(zero, "SetMenuItemCheck");
     if (!ui_.menus.SetCheck(bar, menu, item, checked != 0)) {
         monitor_.Warn(fmt::format("SetMenuItemCheck: no item '{}' in menu '{}'", TagText(item), TagText(menu)));
@@ -87,7 +87,7 @@ void HostServiceImpl::SetMenuItemCheck(std::int32_t zero, Tag bar, Tag menu, Tag
                     fmt::format("menu item '{}' {}", TagText(item), checked != 0 ? "checked" : "unchecked"));
 }
 
-void HostServiceImpl::AddPopupItem(Tag window, Tag popup, Tag item, const char* text) {
+void WorldHost::AddPopupItem(Tag window, Tag popup, Tag item, const char* text) {
     const char* line = Text(text, "AddPopupItem");
     if (line == nullptr) return;
     Popup* target = ui_.windows.FindPopup(window, popup);
@@ -99,7 +99,7 @@ void HostServiceImpl::AddPopupItem(Tag window, Tag popup, Tag item, const char* 
     timeline_.Event(EventKind::kUi, fmt::format("popup '{}' line '{}' \"{}\"", TagText(popup), TagText(item), line));
 }
 
-void HostServiceImpl::ClearPopup(Tag window, Tag popup) {
+void WorldHost::ClearPopup(Tag window, Tag popup) {
     Popup* target = ui_.windows.FindPopup(window, popup);
     if (target == nullptr) {
         monitor_.Warn(fmt::format("ClearPopup: window '{}' has no popup '{}'", TagText(window), TagText(popup)));
@@ -110,13 +110,13 @@ void HostServiceImpl::ClearPopup(Tag window, Tag popup) {
     timeline_.Event(EventKind::kUi, fmt::format("popup '{}' cleared", TagText(popup)));
 }
 
-void HostServiceImpl::GetPopupSelectionText(Tag window, Tag popup, char* buffer) {
+void WorldHost::GetPopupSelectionText(Tag window, Tag popup, char* buffer) {
     if (!Present(buffer, "GetPopupSelectionText", "buffer")) return;
     thermix::kit::WriteBoundedText(ui_.windows.SelectionText(window, popup), buffer, thermix::kPopupTextSize,
                                    thermix::kit::TextEnd::kCutToFit);
 }
 
-void HostServiceImpl::FocusWindow(Tag window) {
+void WorldHost::FocusWindow(Tag window) {
     Window* target = ui_.windows.Find(window);
     if (target == nullptr) {
         monitor_.Warn(fmt::format("FocusWindow: no window '{}'", TagText(window)));
@@ -126,7 +126,7 @@ void HostServiceImpl::FocusWindow(Tag window) {
     timeline_.Event(EventKind::kUi, fmt::format("window '{}' shown in front", TagText(window)));
 }
 
-void HostServiceImpl::CloseWindow(Tag window) {
+void WorldHost::CloseWindow(Tag window) {
     Window* target = ui_.windows.Find(window);
     if (target == nullptr) {
         monitor_.Warn(fmt::format("CloseWindow: no window '{}'", TagText(window)));

@@ -1,6 +1,7 @@
-// The host's answer to every service of the contract, on the world and the
-// user interface. ServiceTable<HostServiceImpl> turns it into the table of
-// 547 slots the plug-in receives.
+// simhost's host: the answer to every service of the contract, from the
+// simulated world and the user interface, with every misuse reported to the
+// protocol monitor. ServiceTable<WorldHost> turns it into the table of 547
+// slots the plug-in receives.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +29,13 @@ struct RegisteredType {
     Tag type;
 };
 
-class HostServiceImpl {
+class WorldHost {
 public:
-    HostServiceImpl(World& world, UiState& ui, Timeline& timeline, ProtocolMonitor& monitor,
-                    std::int32_t referenceNumber, std::uint32_t registrationValue);
-    ~HostServiceImpl();
-    HostServiceImpl(const HostServiceImpl&) = delete;
-    HostServiceImpl& operator=(const HostServiceImpl&) = delete;
+    WorldHost(World& world, UiState& ui, Timeline& timeline, ProtocolMonitor& monitor, std::int32_t referenceNumber,
+              std::uint32_t registrationValue);
+    ~WorldHost();
+    WorldHost(const WorldHost&) = delete;
+    WorldHost& operator=(const WorldHost&) = delete;
 
     // Every service of the contract (service_table.h).
     THERMIX_HOST_SERVICE_MEMBERS

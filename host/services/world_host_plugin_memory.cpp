@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 #include "ui/tag_text.h"
 
 namespace simhost {
 
-PluginObject* HostServiceImpl::NewPluginObject(std::int32_t referenceNumber) {
+PluginObject* WorldHost::NewPluginObject(std::int32_t referenceNumber) {
     if (referenceNumber != referenceNumber_) {
         monitor_.Warn(fmt::format("NewPluginObject with reference number {}, the plug-in's is {}", referenceNumber,
                                   referenceNumber_));
@@ -18,19 +18,19 @@ PluginObject* HostServiceImpl::NewPluginObject(std::int32_t referenceNumber) {
     return pluginObjects_.back().get();
 }
 
-std::vector<PluginObject*> HostServiceImpl::PluginObjects() const {
+std::vector<PluginObject*> WorldHost::PluginObjects() const {
     std::vector<PluginObject*> objects;
     for (const auto& object : pluginObjects_) objects.push_back(object.get());
     return objects;
 }
 
-void HostServiceImpl::ReleasePluginObject(PluginObject* object) {
+void WorldHost::ReleasePluginObject(PluginObject* object) {
     pluginObjects_.erase(std::remove_if(pluginObjects_.begin(), pluginObjects_.end(),
                                         [object](const auto& owned) { return owned.get() == object; }),
                          pluginObjects_.end());
 }
 
-void HostServiceImpl::RegisterPluginType(std::uint32_t registrationValue, Tag category, Tag type) {
+void WorldHost::RegisterPluginType(std::uint32_t registrationValue, Tag category, Tag type) {
     if (registrationValue != registrationValue_) {
         monitor_.Warn(fmt::format("RegisterPluginType with registration value {:#x}, the host gave {:#x}",
                                   registrationValue, registrationValue_));
@@ -40,7 +40,7 @@ void HostServiceImpl::RegisterPluginType(std::uint32_t registrationValue, Tag ca
                     fmt::format("registered object type '{}'/'{}'", TagText(category), TagText(type)));
 }
 
-void HostServiceImpl::SendHostMessage(HostMessage* message) {
+void WorldHost::SendHostMessage(HostMessage* message) {
     if (!Present(message, "SendHostMessage", "message")) return;
     const bool brake = message->messageCode == thermix::tags::kSetDataMessage &&
                        message->itemCode == thermix::tags::kAirBrakeItem &&
@@ -60,7 +60,7 @@ void HostServiceImpl::SendHostMessage(HostMessage* message) {
     }
 }
 
-void* HostServiceImpl::AllocHostBlock(std::int32_t size) {
+void* WorldHost::AllocHostBlock(std::int32_t size) {
     if (size < 0) {
         monitor_.Misuse(fmt::format("AllocHostBlock of {} bytes", size));
         return nullptr;
@@ -70,7 +70,7 @@ void* HostServiceImpl::AllocHostBlock(std::int32_t size) {
     return block;
 }
 
-void HostServiceImpl::FreeHostBlock(void* blockOrNull) {
+void WorldHost::FreeHostBlock(void* blockOrNull) {
     if (blockOrNull == nullptr) return;
     const auto found = blocks_.find(blockOrNull);
     if (found == blocks_.end()) {

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "services/host_service_impl.h"
+#include "services/world_host.h"
 
 namespace simhost {
 namespace {
@@ -14,8 +14,8 @@ constexpr std::size_t kLongestText = 1024;
 
 }  // namespace
 
-HostServiceImpl::HostServiceImpl(World& world, UiState& ui, Timeline& timeline, ProtocolMonitor& monitor,
-                                 std::int32_t referenceNumber, std::uint32_t registrationValue)
+WorldHost::WorldHost(World& world, UiState& ui, Timeline& timeline, ProtocolMonitor& monitor,
+                     std::int32_t referenceNumber, std::uint32_t registrationValue)
     : world_(world),
       ui_(ui),
       timeline_(timeline),
@@ -23,16 +23,16 @@ HostServiceImpl::HostServiceImpl(World& world, UiState& ui, Timeline& timeline, 
       referenceNumber_(referenceNumber),
       registrationValue_(registrationValue) {}
 
-HostServiceImpl::~HostServiceImpl() {
+WorldHost::~WorldHost() {
     for (void* block : blocks_) std::free(block);
 }
 
-void HostServiceImpl::ReportUnresolved(const HostRef* reference, const char* service) {
+void WorldHost::ReportUnresolved(const HostRef* reference, const char* service) {
     monitor_.Misuse(
         fmt::format("{} with reference {}, which names no live object", service, static_cast<const void*>(reference)));
 }
 
-const char* HostServiceImpl::Text(const char* text, const char* service) {
+const char* WorldHost::Text(const char* text, const char* service) {
     if (text == nullptr) {
         monitor_.Misuse(fmt::format("{} with a null text", service));
         return nullptr;
@@ -44,15 +44,15 @@ const char* HostServiceImpl::Text(const char* text, const char* service) {
     return text;
 }
 
-void HostServiceImpl::ReportAbsent(const char* service, const char* what) {
+void WorldHost::ReportAbsent(const char* service, const char* what) {
     monitor_.Misuse(fmt::format("{} with a null {}", service, what));
 }
 
-void HostServiceImpl::NoteZeroArgument(std::int32_t zero, const char* service) {
+void WorldHost::NoteZeroArgument(std::int32_t zero, const char* service) {
     if (zero != 0) monitor_.Warn(fmt::format("{}: first argument {} where the host expects 0", service, zero));
 }
 
-void HostServiceImpl::UnknownService(std::size_t slot) {
+void WorldHost::UnknownService(std::size_t slot) {
     monitor_.Misuse(fmt::format("call to slot {}, which is not a service of the host contract", slot));
 }
 
