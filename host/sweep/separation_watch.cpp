@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace simhost {
 namespace {
@@ -10,47 +9,89 @@ namespace {
 constexpr double kRopeUnitsPerSizeFactor = 20.0;  // the plug-in's rope, in size factors
 constexpr double kClearInRopes = 2.0;
 
-double DistanceFeet(const SimObject& a, const SimObject& b) {
-    return std::hypot(HorizontalDistanceFeet(a.position, b.position), a.position.altitude - b.position.altitude);
+double SquaredDistanceFeet(const SimObject& a, const SimObject& b) {
+    const double north = (a.position.first - b.position.first) * kFeetPerArcSecond;
+    const double east = (a.position.second - b.position.second) * kFeetPerArcSecond;
+    const double up = a.position.altitude - b.position.altitude;
+    return north * north + east * east + up * up;
 }
 
-void KeepLeast(std::optional<double>& least, double distance) {
-    if (!least || distance < *least) least = distance;
+void KeepLeast(double& least, double squared) { least = std::min(least, squared); }
+
+std::optional<double> Feet(double squared) {
+    if (!std::isfinite(squared)) return std::nullopt;
+    return std::sqrt(squared);
 }
 
 }  // namespace
 
+void SeparationWatch::Restart() {
+    watches_.clear();
+    followed_ = false;
+}
+
+void SeparationWatch::FollowObjects(World& world, const GliderTracker& tracker) {
+    const std::vector<GliderHistory>& histories = tracker.Histories();
+    ObjectRegistry& objects = world.Objects();
+    if (followed_ && objects.Changes() == objectChanges_ && histories.size() == watches_.size()) return;
+    followed_ = true;
+    objectChanges_ = objects.Changes();
+    models_.clear();
+    objects.ForEachModelObject([this](const SimObject& object) { models_.push_back(&object); });
+    watches_.resize(histories.size());
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        Watch& watch = watches_[i];
+        watch.objectId = histories[i].objectId;
+        watch.object = nullptr;
+        for (const SimObject* object : models_) {
+            if (object->id == watch.objectId) watch.object = object;
+        }
+    }
+}
+
+void SeparationWatch::WatchTow(Watch& watch, const SimObject& tow, double clearSquared) const {
+    if (tow.onGround) {
+        watch.lastToTowSquared = kNever;
+        return;
+    }
+    const double toTow = SquaredDistanceFeet(*watch.object, tow);
+    if (toTow > clearSquared) watch.clearOfTow = true;
+    // Closing in: nearer than the frame before, when the tow was in the air then too.
+    if (watch.clearOfTow && watch.lastToTowSquared != kNever && toTow < watch.lastToTowSquared) {
+        watch.closingOnTow = true;
+    }
+    if (watch.closingOnTow) KeepLeast(watch.toTowSquared, toTow);
+    watch.lastToTowSquared = toTow;
+}
+
+void SeparationWatch::WatchOthers(Watch& watch) const {
+    for (const SimObject* other : models_) {
+        if (other != watch.object && other->active && !other->onGround) {
+            KeepLeast(watch.toGliderSquared, SquaredDistanceFeet(*watch.object, *other));
+        }
+    }
+}
+
 void SeparationWatch::AfterFrame(World& world, const GliderTracker& tracker, const UiState& /*ui*/) {
-    std::vector<const SimObject*> airborne;
-    world.Objects().ForEachModelObject([&airborne](SimObject& object) {
-        if (object.active && !object.onGround) airborne.push_back(&object);
-    });
+    FollowObjects(world, tracker);
     const SimObject& tow = world.Objects().UserAircraft();
     const double clearFeet = kClearInRopes * kRopeUnitsPerSizeFactor * tow.sizeFactor * kFeetPerArcSecond;
-    for (const GliderHistory& history : tracker.Histories()) {
-        if (history.phase != GliderPhase::kFree || history.destroyed) continue;
-        const auto self = std::find_if(airborne.begin(), airborne.end(),
-                                       [&history](const SimObject* o) { return o->id == history.objectId; });
-        if (self == airborne.end()) continue;
-        Watch& watch = watches_[history.objectId];
-        for (const SimObject* other : airborne) {
-            if (other != *self) KeepLeast(watch.closest.toGliderFeet, DistanceFeet(**self, *other));
-        }
-        if (tow.onGround) {
-            watch.lastToTow.reset();
-            continue;
-        }
-        const double toTow = DistanceFeet(**self, tow);
-        if (toTow > clearFeet) watch.clearOfTow = true;
-        if (watch.clearOfTow && watch.lastToTow && toTow < *watch.lastToTow) watch.closingOnTow = true;
-        if (watch.closingOnTow) KeepLeast(watch.closest.toTowFeet, toTow);
-        watch.lastToTow = toTow;
+    const double clearSquared = clearFeet * clearFeet;
+    const GliderHistory* history = tracker.Histories().data();
+    for (Watch* watch = watches_.data(), *end = watch + watches_.size(); watch != end; ++watch, ++history) {
+        const SimObject* self = watch->object;
+        if (history->phase != GliderPhase::kFree || history->destroyed || self == nullptr) continue;
+        if (!self->active || self->onGround) continue;
+        WatchOthers(*watch);
+        WatchTow(*watch, tow, clearSquared);
     }
 }
 
 ClosestApproach SeparationWatch::Of(std::uint32_t objectId) const {
-    const auto found = watches_.find(objectId);
-    return found == watches_.end() ? ClosestApproach{} : found->second.closest;
+    for (const Watch& watch : watches_) {
+        if (watch.objectId == objectId) return {Feet(watch.toGliderSquared), Feet(watch.toTowSquared)};
+    }
+    return {};
 }
 
 }  // namespace simhost

@@ -4,11 +4,16 @@
 // two ropes away after the release) and the two close in again, so the
 // parting after the release, which starts at the rope's length, is not
 // taken for an approach.
+//
+// It runs after every frame of every sweep run, so a frame allocates
+// nothing once the gliders are known (the buffers keep their capacity) and
+// compares squared distances; the square root is taken once, when asked.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "scenario/runner.h"
 
@@ -22,19 +27,33 @@ struct ClosestApproach {
 class SeparationWatch : public FrameObserver {
 public:
     void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override;
-    void Restart() override { watches_.clear(); }
+    void Restart() override;
 
     // By the glider's object id; nothing for a glider that never flew free.
     ClosestApproach Of(std::uint32_t objectId) const;
 
 private:
+    // No squared distance seen yet: more than any, so one comparison keeps the least.
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
     struct Watch {
-        ClosestApproach closest;
+        std::uint32_t objectId = 0;
+        const SimObject* object = nullptr;  // while it lives
+        double toGliderSquared = kNever;
+        double toTowSquared = kNever;
+        double lastToTowSquared = kNever;
         bool clearOfTow = false;
         bool closingOnTow = false;
-        std::optional<double> lastToTow;
     };
-    std::map<std::uint32_t, Watch> watches_;
+    // Finds the objects again when objects came or went, or gliders were added.
+    void FollowObjects(World& world, const GliderTracker& tracker);
+    void WatchOthers(Watch& watch) const;
+    void WatchTow(Watch& watch, const SimObject& tow, double clearSquared) const;
+
+    std::vector<Watch> watches_;  // by the glider's place among the tracker's histories
+    std::vector<const SimObject*> models_;  // the live model objects
+    std::uint64_t objectChanges_ = 0;
+    bool followed_ = false;
 };
 
 }  // namespace simhost
