@@ -5,6 +5,7 @@
 #include "geo/geo_files.h"
 #include "pictures/picture_files.h"
 #include "scenario/scenario_settings.h"
+#include "sweep/shard.h"
 #include "sweep/sweep_runner.h"
 #include "sweep/variation.h"
 
@@ -18,7 +19,6 @@ namespace {
 // 9999-12-31 23:59:59 UTC.
 constexpr std::int64_t kLatestCalendarTime = 253402300799;
 constexpr int kMostTraceEvery = 1000000;
-constexpr std::size_t kMostRuns = 1000000;
 
 // A CLI11 check that runs a parser throwing std::invalid_argument.
 template <typename Parse>
@@ -46,8 +46,13 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
     command->footer(
         "Runs take the combinations of the --vary values in turn (run i flies combination i modulo their "
         "number, the first --vary changing slowest).\n"
-        "Example:\n"
-        "  simhost sweep data/scenarios/default.toml --runs 1000 --vary wind.speed_kt=0:20:5 --out sweep/");
+        "On a cluster, each job flies a shard (--shard I/N) into a folder of its own, and sweep-merge merges "
+        "the shards into what the whole sweep writes (scripts/slurm/submit-sweep.sh does both with Slurm).\n"
+        "Examples:\n"
+        "  simhost sweep data/scenarios/default.toml --runs 1000 --vary wind.speed_kt=0:20:5 --out sweep/\n"
+        "  simhost sweep data/scenarios/default.toml --runs 1000 --first-calendar-time 1700000000 --shard 2/4 "
+        "--out shards/2\n"
+        "  simhost sweep-merge shards/1 shards/2 shards/3 shards/4 --out sweep/");
     command->add_option("scenario", sweep.scenario, "Scenario file (TOML)")->required()->check(CLI::ExistingFile);
     command->add_option("--runs", sweep.runs, "Number of runs")
         ->capture_default_str()
@@ -69,8 +74,35 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
         ->default_val(kDefaultSeparationFeet)
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt and sweep.png")->required();
-    command->callback([&sweep] { sweep.chosen = true; });
+    command
+        ->add_option("--shard", sweep.shard,
+                     "Fly only shard I of N of the runs (I from 1; the runs keep their numbers, calendar times and "
+                     "combinations) and write runs.csv, outliers.txt and sweep-state.txt for sweep-merge; needs "
+                     "--first-calendar-time, so that every shard flies the same sweep")
+        ->check(ParsedBy([](const std::string& text) { ParseShard(text); }, "I/N"));
+    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
+        ->required();
+    command->callback([command, &sweep] {
+        if (!sweep.shard.empty() && command->count("--first-calendar-time") == 0) {
+            throw CLI::ValidationError("--shard", "a shard needs --first-calendar-time (every shard the same)");
+        }
+        sweep.chosen = true;
+    });
+}
+
+void AddSweepMerge(CLI::App& app, SweepMergeLine& merge) {
+    CLI::App* command = app.add_subcommand(
+        "sweep-merge",
+        "Merge the shards of a sweep (the folders `simhost sweep ... --shard I/N` wrote, every I of N once) into "
+        "the runs.csv, outliers.txt, summary.txt and sweep.png the whole sweep writes, byte for byte, and print "
+        "its outliers and statistics");
+    command->footer("Example:\n  simhost sweep-merge shards/* --out sweep/");
+    command->add_option("shards", merge.shards, "The shards' folders, in any order")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    command->add_option("--out", merge.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
+        ->required();
+    command->callback([&merge] { merge.chosen = true; });
 }
 
 }  // namespace
@@ -93,6 +125,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         "  simhost --plot flight.png --replay flight.html\n"
         "  simhost --igc logs/ --kml logs/flight.kml\n"
         "  simhost sweep data/scenarios/default.toml --runs 1000 --out sweep/   (simhost sweep --help)\n"
+        "  simhost sweep-merge shards/* --out sweep/   (simhost sweep-merge --help)\n"
         "  simhost --live                     then open http://127.0.0.1:8417/ and fly");
     // Options begin with dashes on every platform; on Windows too an argument
     // beginning with a slash is a path (Wine passes Unix paths so).
@@ -162,6 +195,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_flag("-q,--quiet", line.quiet, "Print no timeline and no progress, only the summary");
     app.add_flag("-v,--verbose", line.verbose, "Show every notice instead of the first and last of each run");
     AddSweep(app, line.sweep);
+    AddSweepMerge(app, line.sweepMerge);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

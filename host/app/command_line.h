@@ -18,6 +18,13 @@ struct SweepLine {
     std::vector<std::string> vary;                  // KEY=FROM:TO:STEP
     std::string out;
     double separationFeet = 0.0;
+    std::string shard;  // I/N; empty: the whole sweep
+};
+
+struct SweepMergeLine {
+    bool chosen = false;
+    std::vector<std::string> shards;  // the shards' folders
+    std::string out;
 };
 
 struct CommandLine {
@@ -44,6 +51,7 @@ struct CommandLine {
     bool quiet = false;
     bool verbose = false;
     SweepLine sweep;
+    SweepMergeLine sweepMerge;
 };
 
 // Parses the arguments. Returns the exit status when the program should

@@ -28,6 +28,9 @@
 #include "services/plugin_library.h"
 #include "sweep/run_rows.h"
 #include "sweep/separation_watch.h"
+#include "sweep/shard.h"
+#include "sweep/sweep_merge.h"
+#include "sweep/sweep_outputs.h"
 #include "sweep/sweep_runner.h"
 #include "world/data_directory.h"
 #include "world/home_airfield.h"
@@ -165,16 +168,40 @@ int Sweep(const simhost::CommandLine& line, const char* program) {
     for (const std::string& text : sweep.vary) setup.variations.push_back(simhost::ParseVariation(text));
     setup.outDir = sweep.out;
     setup.separationFeet = sweep.separationFeet;
+    if (!sweep.shard.empty()) setup.shard = simhost::ParseShard(sweep.shard);
     setup.pinCalendarTime = [](std::int64_t seconds) { simhost::PinCalendarTime(static_cast<std::time_t>(seconds)); };
     setup.replayCommand = {program, sweep.scenario};
     if (!line.data.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--data", line.data});
     if (!line.plugin.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--plugin", line.plugin});
     simhost::OutputTargets targets({sweep.scenario, setup.run.plugin}, setup.run.dataDirectory);
-    for (const char* name : {"runs.csv", "outliers.txt", "sweep.png"}) {
+    for (const char* name : {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSummaryFile, simhost::kPictureFile,
+                             simhost::kSweepStateFile}) {
         if (const auto clash = targets.Claim("--out", setup.outDir / name)) return Fail(kBadInput, *clash);
     }
     try {
         return simhost::RunSweep(setup, stdout, isatty(STDERR_FILENO) ? stderr : nullptr);
+    } catch (const simhost::DocumentError& error) {
+        return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
+    } catch (const std::invalid_argument& error) {
+        return Fail(kBadInput, error.what());
+    }
+}
+
+int SweepMerge(const simhost::SweepMergeLine& merge) {
+    std::vector<std::filesystem::path> folders(merge.shards.begin(), merge.shards.end());
+    const std::filesystem::path out = merge.out;
+    std::vector<std::filesystem::path> inputs;
+    for (const std::filesystem::path& folder : folders) {
+        for (const char* name : {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSweepStateFile}) {
+            inputs.push_back(folder / name);
+        }
+    }
+    simhost::OutputTargets targets(inputs, {});
+    for (const char* name : {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSummaryFile, simhost::kPictureFile}) {
+        if (const auto clash = targets.Claim("--out", out / name)) return Fail(kBadInput, *clash);
+    }
+    try {
+        return simhost::MergeSweep(folders, out, stdout);
     } catch (const simhost::DocumentError& error) {
         return Fail(kBadInput, fmt::format("scenario refused:\n{}", error.what()));
     } catch (const std::invalid_argument& error) {
@@ -195,6 +222,7 @@ int Run(int argc, char** argv) {
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
     if (!line.live) simhost::RemoveFilesOnInterrupt();
     if (line.sweep.chosen) return Sweep(line, argv[0]);
+    if (line.sweepMerge.chosen) return SweepMerge(line.sweepMerge);
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
     // The gusts follow the calendar time, as the plug-in's own draws do.
     const std::time_t calendarTime = simhost::CalendarTimeNow();

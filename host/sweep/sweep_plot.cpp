@@ -50,11 +50,10 @@ bool NearAnAimPoint(const Airfield& airfield, const WorldPosition& point) {
 
 // Where the landings are: every touchdown near an aim point, with the
 // roll-out to where the glider stopped.
-WorldBounds LandingBounds(const SweepPlotSetup& setup, const std::vector<RunRow>& rows) {
+WorldBounds LandingBounds(const SweepPlotSetup& setup, const std::vector<TouchdownPoint>& points) {
     WorldBounds bounds;
-    for (const RunRow& row : rows) {
-        if (!row.touchdownNorth || !row.touchdownEast) continue;
-        const WorldPosition point{*row.touchdownNorth, *row.touchdownEast, 0.0};
+    for (const TouchdownPoint& row : points) {
+        const WorldPosition point{row.north, row.east, 0.0};
         if (NearAnAimPoint(setup.airfield, point)) bounds.Include(point);
         if (row.stopNorth && row.stopEast) {
             const WorldPosition stop{*row.stopNorth, *row.stopEast, 0.0};
@@ -77,8 +76,10 @@ bool Inside(const WorldBounds& shown, const WorldPosition& point) {
            point.second <= shown.maxEast;
 }
 
-void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<RunRow>& rows, const PageBox& box) {
-    const MapView view(LandingBounds(setup, rows), box);
+void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const RowSample<TouchdownPoint>& sample,
+                    const PageBox& box) {
+    const std::vector<TouchdownPoint> points = sample.Values();
+    const MapView view(LandingBounds(setup, points), box);
     std::size_t outside = 0;
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
@@ -87,14 +88,13 @@ void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<
     cairo_paint(cr);
     DrawAirfield(cr, view, setup.airfield);
     cairo_set_line_width(cr, 1.0);
-    for (const RunRow& row : rows) {
-        if (!row.touchdownNorth || !row.touchdownEast) continue;
-        const WorldPosition point{*row.touchdownNorth, *row.touchdownEast, 0.0};
+    for (const TouchdownPoint& row : points) {
+        const WorldPosition point{row.north, row.east, 0.0};
         if (!Inside(view.Shown(), point)) {
             ++outside;
             continue;
         }
-        const Rgb colour = row.landing == Landing::kField ? kOnField : kOut;
+        const Rgb colour = row.onField ? kOnField : kOut;
         const PagePoint at = view.ToPage(point);
         if (row.stopNorth && row.stopEast) {
             const PagePoint stop = view.ToPage({*row.stopNorth, *row.stopEast, 0.0});
@@ -112,12 +112,16 @@ void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<
     }
     cairo_restore(cr);
     FrameBox(cr, box);
-    PanelTitle(cr, box, "touchdowns (dots) and stops (squares): green on the field, red out");
+    PanelTitle(cr, box,
+               sample.Exact() ? std::string("touchdowns (dots) and stops (squares): green on the field, red out")
+                              : fmt::format("a sample of {} of {} touchdowns (dots) and stops (squares): green on the "
+                                            "field, red out",
+                                            points.size(), sample.Seen()));
     const double feet = ScaleBarFeet(view.PixelsPerFoot(), box.width / 5.0);
     DrawText(cr, fmt::format("the panel is {:.0f} ft across; scale: {:.0f} ft", box.width / view.PixelsPerFoot(), feet),
              {box.x + box.width, box.y + box.height + 16.0}, TextAnchor::kRight, kAxisText);
     if (outside > 0) {
-        DrawText(cr, fmt::format("{} touchdowns beyond this view", outside), {box.x + 10.0, box.y + box.height - 10.0},
+        DrawText(cr, fmt::format("{} {}touchdowns beyond this view", outside, sample.Exact() ? "" : "sampled "), {box.x + 10.0, box.y + box.height - 10.0},
                  TextAnchor::kLeft, {kSmallSize, true, kOut, true});
     }
 }
@@ -125,30 +129,37 @@ void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<
 // An axis value as it reads best: no trailing zeros, no rounding noise.
 std::string AxisText(double value) { return SettingValueText(std::round(value * 1e6) / 1e6); }
 
-// Bars of how many values fall in each of the bins from 0 to the largest.
-void HistogramPanel(cairo_t* cr, const PageBox& box, const std::vector<double>& values, const std::string& title,
-                    const std::string& unit, std::optional<double> mark) {
-    PanelTitle(cr, box, title);
+// Bars of how many values fall in each of the bins from 0 to the largest;
+// from a sample, each sampled value stands for its share of all of them.
+void HistogramPanel(cairo_t* cr, const PageBox& box, const RowSample<double>& sample, std::optional<double> largestValue,
+                    const std::string& title, const std::string& unit, std::optional<double> mark) {
+    const std::vector<double> values = sample.Values();
+    PanelTitle(cr, box,
+               sample.Exact() ? title : fmt::format("{} (a sample of {} of {})", title, values.size(), sample.Seen()));
     FrameBox(cr, box);
-    if (values.empty()) {
+    if (values.empty() || !largestValue) {
         DrawText(cr, "none", {box.x + box.width / 2.0, box.y + box.height / 2.0}, TextAnchor::kCentre, kAxisText);
         return;
     }
-    const double largest = std::max(*std::max_element(values.begin(), values.end()), mark.value_or(0.0));
+    const double largest = std::max(*largestValue, mark.value_or(0.0));
     const double step = RoundStep(std::max(largest, 1.0), 6.0);
     const double top = std::max(step, std::ceil(largest / step) * step);
-    std::vector<std::size_t> counts(kBins, 0);
+    const double each = static_cast<double>(sample.Seen()) / static_cast<double>(values.size());
+    std::vector<double> counts(kBins, 0.0);
     for (const double value : values) {
         const auto bin = static_cast<std::size_t>(std::clamp(value / top * kBins, 0.0, kBins - 1.0));
-        ++counts[bin];
+        counts[bin] += 1.0;
     }
-    const double most = static_cast<double>(*std::max_element(counts.begin(), counts.end()));
+    if (!sample.Exact()) {
+        for (double& count : counts) count = std::round(count * each);
+    }
+    const double most = *std::max_element(counts.begin(), counts.end());
     const double countStep = std::max(1.0, std::ceil(RoundStep(most, 5.0)));
     const double countTop = std::max(1.0, std::ceil(most / countStep) * countStep);
     const double barWidth = box.width / kBins;
     cairo_save(cr);
     for (int i = 0; i < kBins; ++i) {
-        const double height = box.height * static_cast<double>(counts[static_cast<std::size_t>(i)]) / countTop;
+        const double height = box.height * counts[static_cast<std::size_t>(i)] / countTop;
         cairo_rectangle(cr, box.x + i * barWidth + 1.0, box.y + box.height - height, barWidth - 2.0, height);
     }
     SetColour(cr, kBar);
@@ -180,15 +191,7 @@ void HistogramPanel(cairo_t* cr, const PageBox& box, const std::vector<double>& 
 
 // The share of gliders not stopped on the field at each value of one
 // varied key, with its 95 % interval.
-void RatePanel(cairo_t* cr, const PageBox& box, const std::vector<RunRow>& rows, std::size_t variation,
-               const std::string& key) {
-    std::map<double, std::pair<std::size_t, std::size_t>> counts;  // value: (out, gliders)
-    for (const RunRow& row : rows) {
-        if (row.landing == Landing::kError || variation >= row.varied.size()) continue;
-        std::pair<std::size_t, std::size_t>& count = counts[row.varied[variation]];
-        ++count.second;
-        if (row.landing != Landing::kField) ++count.first;
-    }
+void RatePanel(cairo_t* cr, const PageBox& box, const std::map<double, OutCount>& counts, const std::string& key) {
     PanelTitle(cr, box, fmt::format("land-out rate against {}", key));
     FrameBox(cr, box);
     if (counts.empty()) return;
@@ -214,7 +217,7 @@ void RatePanel(cairo_t* cr, const PageBox& box, const std::vector<RunRow>& rows,
     cairo_set_line_width(cr, 2.0);
     bool first = true;
     for (const auto& [value, count] : counts) {
-        const double rate = static_cast<double>(count.first) / static_cast<double>(count.second);
+        const double rate = static_cast<double>(count.out) / static_cast<double>(count.gliders);
         if (first) {
             cairo_move_to(cr, x(value), y(rate));
         } else {
@@ -224,8 +227,8 @@ void RatePanel(cairo_t* cr, const PageBox& box, const std::vector<RunRow>& rows,
     }
     cairo_stroke(cr);
     for (const auto& [value, count] : counts) {
-        const Interval interval = WilsonInterval(count.first, count.second);
-        const double rate = static_cast<double>(count.first) / static_cast<double>(count.second);
+        const Interval interval = WilsonInterval(count.out, count.gliders);
+        const double rate = static_cast<double>(count.out) / static_cast<double>(count.gliders);
         SetColour(cr, kOut);
         cairo_set_line_width(cr, 1.0);
         cairo_move_to(cr, x(value), y(interval.low));
@@ -245,30 +248,21 @@ void NoVariationPanel(cairo_t* cr, const PageBox& box) {
              TextAnchor::kCentre, kAxisText);
 }
 
-void DrawPage(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<RunRow>& rows) {
+void DrawPage(cairo_t* cr, const SweepPlotSetup& setup, const SweepTally& tally) {
     SetColour(cr, kPaper);
     cairo_paint(cr);
-    std::size_t runs = 0;
-    std::vector<double> aim, closest;
-    for (const RunRow& row : rows) {
-        runs = std::max(runs, row.run + 1);
-        if (row.aimDistanceFeet) aim.push_back(*row.aimDistanceFeet);
-        std::optional<double> nearest = row.closestGliderFeet;
-        if (row.closestTowFeet && (!nearest || *row.closestTowFeet < *nearest)) nearest = row.closestTowFeet;
-        if (nearest) closest.push_back(*nearest);
-    }
     DrawText(cr, setup.title, {kMargin, 42.0}, TextAnchor::kLeft, {kTitleSize, true, kInk, false});
-    DrawText(cr, fmt::format("{} runs, {} gliders", runs, rows.size()), {kMargin, 68.0}, TextAnchor::kLeft,
+    DrawText(cr, fmt::format("{} runs, {} gliders", tally.runsSeen, tally.rows), {kMargin, 68.0}, TextAnchor::kLeft,
              {kSubtitleSize, false, kInk, false});
     const double width = (kPageWidth - 2.0 * kMargin - kPanelGap) / 2.0;
     const double height = (kPageHeight - 110.0 - kMargin - kPanelGap) / 2.0;
     const double top = 110.0;
     const double right = kMargin + width + kPanelGap;
     const double bottom = top + height + kPanelGap;
-    TouchdownPanel(cr, setup, rows, {kMargin, top, width, height});
-    HistogramPanel(cr, {right, top, width, height}, aim, "distance of the touchdown from the aim point", "ft",
-                   std::nullopt);
-    HistogramPanel(cr, {kMargin, bottom, width, height}, closest,
+    TouchdownPanel(cr, setup, tally.touchdownPoints, {kMargin, top, width, height});
+    HistogramPanel(cr, {right, top, width, height}, tally.aim, tally.aimMax,
+                   "distance of the touchdown from the aim point", "ft", std::nullopt);
+    HistogramPanel(cr, {kMargin, bottom, width, height}, tally.nearest, tally.nearestMax,
                    "closest approach to another glider or the tow aircraft", "ft", setup.separationFeet);
     if (setup.variedKeys.empty()) {
         NoVariationPanel(cr, {right, bottom, width, height});
@@ -278,21 +272,20 @@ void DrawPage(cairo_t* cr, const SweepPlotSetup& setup, const std::vector<RunRow
     const double each = (height - gap * static_cast<double>(setup.variedKeys.size() - 1)) /
                         static_cast<double>(setup.variedKeys.size());
     for (std::size_t i = 0; i < setup.variedKeys.size(); ++i) {
-        RatePanel(cr, {right, bottom + static_cast<double>(i) * (each + gap), width, each}, rows, i,
+        RatePanel(cr, {right, bottom + static_cast<double>(i) * (each + gap), width, each}, tally.outByValue[i],
                   setup.variedKeys[i]);
     }
 }
 
 }  // namespace
 
-void DrawSweepPlot(const SweepPlotSetup& setup, const std::vector<RunRow>& rows, const std::filesystem::path& path) {
+void DrawSweepPlot(const SweepPlotSetup& setup, const SweepTally& tally, OutputFile& file) {
     const CairoSurface surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
     {
         const CairoContext cr(cairo_create(surface.get()));
-        DrawPage(cr.get(), setup, rows);
+        DrawPage(cr.get(), setup, tally);
     }
-    OutputFile file(path);
     WritePng(surface.get(), file);
     file.Commit();
 }

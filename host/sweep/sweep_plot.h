@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sweep/run_rows.h"
+#include "common/output_file.h"
+#include "sweep/sweep_statistics.h"
 #include "world/airfield.h"
 
 namespace simhost {
@@ -19,7 +20,9 @@ struct SweepPlotSetup {
     std::string title;
 };
 
-// Throws OutputError or PictureError when the file cannot be written.
-void DrawSweepPlot(const SweepPlotSetup& setup, const std::vector<RunRow>& rows, const std::filesystem::path& path);
+// Draws the picture of a sweep's tally into the file (opened before the
+// first run), and commits it. Throws OutputError or PictureError when the
+// file cannot be written.
+void DrawSweepPlot(const SweepPlotSetup& setup, const SweepTally& tally, OutputFile& file);
 
 }  // namespace simhost

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -15,12 +14,44 @@ void KeepLeast(std::optional<double>& least, const std::optional<double>& value)
     if (value && (!least || *value < *least)) least = value;
 }
 
+void KeepLargest(std::optional<double>& largest, const std::optional<double>& value) {
+    if (value && (!largest || *value > *largest)) largest = value;
+}
+
 std::string Feet(const std::optional<double>& value) {
     return value ? fmt::format("{:.0f} ft", *value) : std::string("–");
 }
 
 bool Below(const std::optional<double>& distance, double separationFeet) {
     return distance && *distance < separationFeet;
+}
+
+void CountOut(SweepTally& tally, const RunRow& row) {
+    const std::size_t count = std::min(tally.outByValue.size(), row.varied.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        OutCount& at = tally.outByValue[i][row.varied[i]];
+        ++at.gliders;
+        if (row.landing != Landing::kField) ++at.out;
+    }
+}
+
+void SampleRow(SweepTally& tally, const RunRow& row, std::uint64_t place) {
+    if (row.aimDistanceFeet) {
+        tally.aim.Add(place, *row.aimDistanceFeet);
+        KeepLargest(tally.aimMax, row.aimDistanceFeet);
+        if (row.landing == Landing::kField) {
+            tally.aimOnField.Add(place, *row.aimDistanceFeet);
+            KeepLargest(tally.aimOnFieldMax, row.aimDistanceFeet);
+        }
+    }
+    if (const std::optional<double> nearest = NearestApproach(row)) {
+        tally.nearest.Add(place, *nearest);
+        KeepLargest(tally.nearestMax, nearest);
+    }
+    if (row.touchdownNorth && row.touchdownEast) {
+        tally.touchdownPoints.Add(place, {*row.touchdownNorth, *row.touchdownEast, row.stopNorth, row.stopEast,
+                                          row.landing == Landing::kField});
+    }
 }
 
 }  // namespace
@@ -47,31 +78,83 @@ bool IsOutlier(const RunRow& row, double separationFeet) {
            Below(row.closestTowFeet, separationFeet);
 }
 
-SweepStatistics StatisticsOf(const std::vector<RunRow>& rows, std::size_t runs, double separationFeet) {
-    SweepStatistics statistics;
-    statistics.runs = runs;
-    std::vector<double> aim;
-    std::set<std::size_t> below;
-    for (const RunRow& row : rows) {
-        if (row.landing == Landing::kError) {
-            ++statistics.failedRuns;
-            continue;
-        }
-        ++statistics.gliders;
-        if (row.landing == Landing::kField) ++statistics.onField;
-        if (row.aimDistanceFeet) ++statistics.touchdowns;
-        if (row.landing == Landing::kField && row.aimDistanceFeet) aim.push_back(*row.aimDistanceFeet);
-        KeepLeast(statistics.closestGlider, row.closestGliderFeet);
-        KeepLeast(statistics.closestTow, row.closestTowFeet);
-        if (Below(row.closestGliderFeet, separationFeet) || Below(row.closestTowFeet, separationFeet)) {
-            below.insert(row.run);
+std::optional<double> NearestApproach(const RunRow& row) {
+    std::optional<double> nearest = row.closestGliderFeet;
+    KeepLeast(nearest, row.closestTowFeet);
+    return nearest;
+}
+
+SweepTally::SweepTally(std::size_t variedCount) : outByValue(variedCount) {}
+
+void AddRow(SweepTally& tally, const RunRow& row, double separationFeet) {
+    const bool sameRun = tally.lastRun && *tally.lastRun == row.run;
+    tally.gliderInRun = sameRun ? tally.gliderInRun + 1 : 0;
+    if (!sameRun) tally.lastRunBelow = false;
+    tally.lastRun = row.run;
+    ++tally.rows;
+    tally.runsSeen = std::max<std::uint64_t>(tally.runsSeen, row.run + 1);
+    if (row.landing == Landing::kError) {
+        ++tally.failedRuns;
+        return;
+    }
+    ++tally.gliders;
+    if (row.landing == Landing::kField) ++tally.onField;
+    if (row.aimDistanceFeet) ++tally.touchdowns;
+    KeepLeast(tally.closestGlider, row.closestGliderFeet);
+    KeepLeast(tally.closestTow, row.closestTowFeet);
+    if (!tally.lastRunBelow && (Below(row.closestGliderFeet, separationFeet) || Below(row.closestTowFeet, separationFeet))) {
+        tally.lastRunBelow = true;
+        ++tally.runsBelowSeparation;
+    }
+    CountOut(tally, row);
+    SampleRow(tally, row, SamplePlace(row.run, tally.gliderInRun));
+}
+
+void MergeTally(SweepTally& into, const SweepTally& later) {
+    into.rows += later.rows;
+    into.runsSeen = std::max(into.runsSeen, later.runsSeen);
+    into.failedRuns += later.failedRuns;
+    into.gliders += later.gliders;
+    into.onField += later.onField;
+    into.touchdowns += later.touchdowns;
+    into.runsBelowSeparation += later.runsBelowSeparation;
+    KeepLeast(into.closestGlider, later.closestGlider);
+    KeepLeast(into.closestTow, later.closestTow);
+    KeepLargest(into.aimOnFieldMax, later.aimOnFieldMax);
+    KeepLargest(into.aimMax, later.aimMax);
+    KeepLargest(into.nearestMax, later.nearestMax);
+    into.aimOnField.Merge(later.aimOnField);
+    into.aim.Merge(later.aim);
+    into.nearest.Merge(later.nearest);
+    into.touchdownPoints.Merge(later.touchdownPoints);
+    for (std::size_t i = 0; i < std::min(into.outByValue.size(), later.outByValue.size()); ++i) {
+        for (const auto& [value, count] : later.outByValue[i]) {
+            OutCount& at = into.outByValue[i][value];
+            at.out += count.out;
+            at.gliders += count.gliders;
         }
     }
-    if (statistics.gliders > 0) statistics.onFieldInterval = WilsonInterval(statistics.onField, statistics.gliders);
+    into.lastRun = later.lastRun ? later.lastRun : into.lastRun;
+    into.gliderInRun = later.gliderInRun;
+    into.lastRunBelow = later.lastRunBelow;
+}
+
+SweepStatistics StatisticsOf(const SweepTally& tally, std::uint64_t runs) {
+    SweepStatistics statistics;
+    statistics.runs = runs;
+    statistics.failedRuns = tally.failedRuns;
+    statistics.gliders = tally.gliders;
+    statistics.onField = tally.onField;
+    statistics.touchdowns = tally.touchdowns;
+    if (tally.gliders > 0) statistics.onFieldInterval = WilsonInterval(tally.onField, tally.gliders);
+    const std::vector<double> aim = tally.aimOnField.Values();
     statistics.aimMedian = Percentile(aim, 50.0);
     statistics.aimP90 = Percentile(aim, 90.0);
-    statistics.aimMax = Percentile(aim, 100.0);
-    statistics.runsBelowSeparation.assign(below.begin(), below.end());
+    statistics.aimMax = tally.aimOnFieldMax;
+    statistics.aimSampled = !tally.aimOnField.Exact();
+    statistics.closestGlider = tally.closestGlider;
+    statistics.closestTow = tally.closestTow;
+    statistics.runsBelowSeparation = tally.runsBelowSeparation;
     return statistics;
 }
 
@@ -90,10 +173,13 @@ std::vector<std::string> StatisticsTable(const SweepStatistics& s, double separa
                         100.0 * s.onFieldInterval.low, 100.0 * s.onFieldInterval.high));
     }
     add("from the aim point (on the field)",
-        fmt::format("median {}, 90th percentile {}, maximum {}", Feet(s.aimMedian), Feet(s.aimP90), Feet(s.aimMax)));
+        fmt::format("median {}, 90th percentile {}, maximum {}{}", Feet(s.aimMedian), Feet(s.aimP90), Feet(s.aimMax),
+                    s.aimSampled ? fmt::format(" (the median and 90th percentile of a sample of {} landings)",
+                                               kQuantileSampleSize)
+                                 : std::string()));
     add("closest approach",
         fmt::format("to another glider {}, to the tow aircraft {}", Feet(s.closestGlider), Feet(s.closestTow)));
-    add(fmt::format("runs closer than {:.0f} ft", separationFeet), fmt::format("{}", s.runsBelowSeparation.size()));
+    add(fmt::format("runs closer than {:.0f} ft", separationFeet), fmt::format("{}", s.runsBelowSeparation));
     return lines;
 }
 

@@ -1,12 +1,18 @@
 // What a sweep's rows say together: how often the gliders land on the
 // field, how far from the aim point, how close they come to one another
-// and to the tow aircraft.
+// and to the tow aircraft. The rows stream through a tally in run order;
+// it keeps counts, extremes and fixed-size samples (sweep/row_sample.h), so
+// its size does not grow with the sweep, and tallies of the shards of a
+// sweep merge into the tally of the whole.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sweep/row_sample.h"
 #include "sweep/run_rows.h"
 
 namespace simhost {
@@ -24,19 +30,77 @@ Interval WilsonInterval(std::size_t successes, std::size_t trials);
 // for no values.
 std::optional<double> Percentile(std::vector<double> values, double percent);
 
-struct SweepStatistics {
-    std::size_t runs = 0;
-    std::size_t failedRuns = 0;
-    std::size_t gliders = 0;  // rows of runs that completed
-    std::size_t onField = 0;
-    Interval onFieldInterval;
-    std::size_t touchdowns = 0;
-    std::optional<double> aimMedian, aimP90, aimMax;  // of the landings on the field
-    std::optional<double> closestGlider, closestTow;
-    std::vector<std::size_t> runsBelowSeparation;  // in run order
+// The samples' sizes: the quantiles of the distance from the aim point come
+// from the larger one (a rank error of at most 0.64 % at 99 %), the
+// pictures' histograms and touchdown points from the smaller ones (1.3 %).
+inline constexpr std::size_t kQuantileSampleSize = 65536;
+inline constexpr std::size_t kPictureSampleSize = 16384;
+
+struct TouchdownPoint {
+    double north = 0.0;  // arc-seconds
+    double east = 0.0;
+    std::optional<double> stopNorth;
+    std::optional<double> stopEast;
+    bool onField = false;
 };
 
-SweepStatistics StatisticsOf(const std::vector<RunRow>& rows, std::size_t runs, double separationFeet);
+// Gliders (of runs that completed) not stopped on the field, of all, at one
+// value of a varied key.
+struct OutCount {
+    std::uint64_t out = 0;
+    std::uint64_t gliders = 0;
+};
+
+struct SweepTally {
+    explicit SweepTally(std::size_t variedCount);
+
+    std::uint64_t rows = 0;
+    std::uint64_t runsSeen = 0;  // the highest run number seen, plus one
+    std::uint64_t failedRuns = 0;
+    std::uint64_t gliders = 0;  // rows of runs that completed
+    std::uint64_t onField = 0;
+    std::uint64_t touchdowns = 0;
+    std::uint64_t runsBelowSeparation = 0;
+    std::optional<double> closestGlider, closestTow;
+    std::optional<double> aimOnFieldMax;  // of the landings on the field
+    std::optional<double> aimMax;         // of every touchdown
+    std::optional<double> nearestMax;     // of each glider's closest approach to anything
+    RowSample<double> aimOnField{kQuantileSampleSize};
+    RowSample<double> aim{kPictureSampleSize};
+    RowSample<double> nearest{kPictureSampleSize};
+    RowSample<TouchdownPoint> touchdownPoints{kPictureSampleSize};
+    std::vector<std::map<double, OutCount>> outByValue;  // per varied key
+
+    // Where the rows stand: the glider's place in its run, and whether the
+    // run was counted below the separation.
+    std::optional<std::uint64_t> lastRun;
+    std::size_t gliderInRun = 0;
+    bool lastRunBelow = false;
+};
+
+// Rows come in run order, a run's rows together.
+void AddRow(SweepTally& tally, const RunRow& row, double separationFeet);
+
+// Adds the tally of a later part of the sweep (no run in both).
+void MergeTally(SweepTally& into, const SweepTally& later);
+
+// The closest approach of a glider to any other aircraft.
+std::optional<double> NearestApproach(const RunRow& row);
+
+struct SweepStatistics {
+    std::uint64_t runs = 0;
+    std::uint64_t failedRuns = 0;
+    std::uint64_t gliders = 0;
+    std::uint64_t onField = 0;
+    Interval onFieldInterval;
+    std::uint64_t touchdowns = 0;
+    std::optional<double> aimMedian, aimP90, aimMax;  // of the landings on the field
+    bool aimSampled = false;                          // the median and 90th percentile are a sample's
+    std::optional<double> closestGlider, closestTow;
+    std::uint64_t runsBelowSeparation = 0;
+};
+
+SweepStatistics StatisticsOf(const SweepTally& tally, std::uint64_t runs);
 
 // The summary table printed at the end of a sweep.
 std::vector<std::string> StatisticsTable(const SweepStatistics& statistics, double separationFeet);
