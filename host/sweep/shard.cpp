@@ -12,7 +12,7 @@ std::size_t WholeNumber(std::string_view text, std::string_view whole) {
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        throw std::invalid_argument(fmt::format("--shard {}: '{}' is not a whole number", whole, text));
+        throw std::invalid_argument(fmt::format("{}: '{}' is not a whole number", whole, text));
     }
     return value;
 }
@@ -21,13 +21,13 @@ std::size_t WholeNumber(std::string_view text, std::string_view whole) {
 
 Shard ParseShard(std::string_view text) {
     const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) throw std::invalid_argument(fmt::format("--shard {}: not I/N", text));
+    if (slash == std::string_view::npos) throw std::invalid_argument(fmt::format("{}: not I/N", text));
     const Shard shard{WholeNumber(text.substr(0, slash), text), WholeNumber(text.substr(slash + 1), text)};
     if (shard.count < 1 || shard.count > kMostShards) {
-        throw std::invalid_argument(fmt::format("--shard {}: N must be 1 to {}", text, kMostShards));
+        throw std::invalid_argument(fmt::format("{}: N must be 1 to {}", text, kMostShards));
     }
     if (shard.index < 1 || shard.index > shard.count) {
-        throw std::invalid_argument(fmt::format("--shard {}: I must be 1 to N ({})", text, shard.count));
+        throw std::invalid_argument(fmt::format("{}: I must be 1 to N ({})", text, shard.count));
     }
     return shard;
 }

@@ -1,5 +1,13 @@
 // Whole sweeps of the real plug-in, as `simhost sweep` flies them.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "run_simhost.h"
@@ -17,6 +26,7 @@ namespace {
 
 using testing_support::ProgramRun;
 using testing_support::RunSimhost;
+using Clock = std::chrono::steady_clock;
 
 const std::string kOneGlider = std::string(SIMHOST_DATA_DIR "/scenarios/one_glider.toml");
 
@@ -124,6 +134,172 @@ TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out) / "runs.csv"));
+    }
+}
+
+// Shards of a small sweep: four runs over two wind speeds.
+ProgramRun Shard(const std::filesystem::path& out, const std::string& shard) {
+    return RunSimhost({"sweep", kOneGlider, "--runs", "4", "--first-calendar-time", "1700000000", "--jobs", "2",
+                       "--vary", "wind.speed_kt=0:15:15", "--separation-ft", "1000000", "--shard", shard, "--out",
+                       out.string()});
+}
+
+ProgramRun Merge(const std::vector<std::filesystem::path>& shards, const std::filesystem::path& out) {
+    std::vector<std::string> arguments{"sweep-merge"};
+    for (const std::filesystem::path& shard : shards) arguments.push_back(shard.string());
+    arguments.insert(arguments.end(), {"--out", out.string()});
+    return RunSimhost(arguments);
+}
+
+TEST(SweepEndToEndTest, ShardsOfAnyCountMergeIntoTheSweepsBytes) {
+    const std::filesystem::path whole = OutputFolder("whole");
+    const ProgramRun sweep = SmallSweep(whole, "2");
+    ASSERT_EQ(sweep.exitStatus, 0) << sweep.out << sweep.err;
+    // Three shards of four runs hold one, one and two; six hold empty ones.
+    for (const std::size_t count : {1u, 3u, 6u}) {
+        SCOPED_TRACE(count);
+        const std::filesystem::path folder = OutputFolder("shards" + std::to_string(count));
+        std::vector<std::filesystem::path> shards;
+        for (std::size_t index = count; index >= 1; --index) {  // any order
+            shards.push_back(folder / std::to_string(index));
+            const ProgramRun shard = Shard(shards.back(), fmt::format("{}/{}", index, count));
+            ASSERT_EQ(shard.exitStatus, 0) << shard.out << shard.err;
+        }
+        const ProgramRun merge = Merge(shards, folder / "merged");
+        ASSERT_EQ(merge.exitStatus, 0) << merge.out << merge.err;
+        for (const char* name : {"runs.csv", "outliers.txt", "summary.txt", "sweep.png"}) {
+            EXPECT_EQ(ReadFile(folder / "merged" / name), ReadFile(whole / name)) << name;
+        }
+        EXPECT_NE(merge.out.find(ReadFile(whole / "summary.txt")), std::string::npos) << merge.out;
+    }
+}
+
+TEST(SweepEndToEndTest, AMergeRefusesMissingRepeatedAndForeignShards) {
+    const std::filesystem::path folder = OutputFolder("refused");
+    for (const char* shard : {"1/4", "2/4", "3/4", "4/4"}) {
+        ASSERT_EQ(Shard(folder / std::string(1, shard[0]), shard).exitStatus, 0);
+    }
+    const ProgramRun other = RunSimhost({"sweep", kOneGlider, "--runs", "5", "--first-calendar-time", "1700000000",
+                                         "--shard", "2/4", "--out", (folder / "other").string()});
+    ASSERT_EQ(other.exitStatus, 0) << other.err;
+    struct Case {
+        std::vector<const char*> shards;
+        const char* message;
+    } cases[] = {
+        {{"1", "2", "4"}, "shard 3 of 4 missing"},
+        {{"1"}, "shards 2 to 4 of 4 missing"},
+        {{"1", "2", "2", "3", "4"}, "shard 2 of 4 is given twice"},
+        {{"1", "other", "3", "4"}, "is a shard of another sweep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::filesystem::path> shards;
+        for (const char* name : c.shards) shards.push_back(folder / name);
+        const ProgramRun merge = Merge(shards, folder / "merged");
+        EXPECT_EQ(merge.exitStatus, 2);
+        EXPECT_NE(merge.err.find(c.message), std::string::npos) << merge.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "merged" / "runs.csv"));
+    }
+}
+
+TEST(SweepEndToEndTest, AnOutThatCannotTakeTheOutputsIsRefusedBeforeTheFirstRun) {
+    const std::filesystem::path folder = OutputFolder("unwritable");
+    std::filesystem::create_directories(folder / "csv-folder" / "runs.csv");
+    std::ofstream(folder / "a-file") << "kept\n";
+    std::filesystem::create_directories(folder / "read-only");
+    std::filesystem::permissions(folder / "read-only", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string out;
+        const char* message;
+    } cases[] = {
+        {(folder / "a-file").string(), "it is not a folder"},
+        {(folder / "a-file" / "below").string(), "cannot make the folder"},
+        {(folder / "csv-folder").string(), "runs.csv: it is a folder"},
+        {(folder / "read-only").string(), "cannot create a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        // Root writes into a read-only folder all the same.
+        if (c.out.find("read-only") != std::string::npos && geteuid() == 0) continue;
+        const ProgramRun run = RunSimhost({"sweep", kOneGlider, "--runs", "2", "--out", c.out});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Sweep of"), std::string::npos) << run.out;  // nothing flown
+    }
+    EXPECT_EQ(ReadFile(folder / "a-file"), "kept\n");
+}
+
+// A sweep started in a process group of its own, its standard output on a pipe.
+struct Started {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Started StartInOwnGroup(const std::vector<std::string>& arguments) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        std::vector<char*> argv{const_cast<char*>(SIMHOST_PROGRAM)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(SIMHOST_PROGRAM, argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// Reads the pipe until `text` shows or the time is up.
+bool WaitForText(int fd, const std::string& text, std::chrono::seconds limit) {
+    std::string seen;
+    const Clock::time_point end = Clock::now() + limit;
+    while (seen.find(text) == std::string::npos && Clock::now() < end) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return seen.find(text) != std::string::npos;
+}
+
+bool GroupGone(pid_t group, std::chrono::seconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (kill(-group, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(SweepEndToEndTest, AMillionCombinationsStartAtOnceAndASignalEndsEveryRunProcess) {
+    // A million runs over a million combinations: nothing is made per run
+    // or per combination before the first run flies.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const std::filesystem::path out = OutputFolder("signal" + std::to_string(signal));
+        const Started sweep = StartInOwnGroup({"sweep", kOneGlider, "--data", SIMHOST_DATA_DIR, "--runs", "1000000",
+                                               "--jobs", "3", "--vary", "wind.speed_kt=0:39.96:0.04", "--vary",
+                                               "wind.from_deg=0:359.64:0.36", "--out", out.string()});
+        ASSERT_GT(sweep.pid, 0);
+        EXPECT_TRUE(WaitForText(sweep.out, "1000000 combinations of values", std::chrono::seconds(20)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // runs under way
+        kill(sweep.pid, signal);
+        int status = 0;
+        waitpid(sweep.pid, &status, 0);
+        close(sweep.out);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(GroupGone(sweep.pid, std::chrono::seconds(5))) << "run processes left behind";
+        kill(-sweep.pid, SIGKILL);  // whatever a failure left
+        // As a stopped single run leaves its outputs: nothing half written.
+        EXPECT_TRUE(std::filesystem::is_empty(out));
     }
 }
 

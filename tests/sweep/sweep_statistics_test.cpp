@@ -43,32 +43,73 @@ RunRow Landed(std::size_t run, Landing landing, std::optional<double> aim, std::
     return row;
 }
 
+const std::vector<RunRow> kRows = {
+    Landed(0, Landing::kField, 10.0, 900.0, 500.0),
+    Landed(0, Landing::kField, 30.0, 120.0, std::nullopt),  // too close to a glider
+    Landed(1, Landing::kOut, 4000.0, 2000.0, 90.0),         // out, and too close to the tow aircraft
+    Landed(1, Landing::kField, 20.0, 100.0, 800.0),         // the same run too close again
+    Landed(2, Landing::kField, 20.0, std::nullopt, 800.0),
+    Landed(3, Landing::kError, std::nullopt, std::nullopt, std::nullopt),
+    Landed(4, Landing::kNone, std::nullopt, 600.0, 700.0),
+};
+
+SweepTally TallyOf(const std::vector<RunRow>& rows) {
+    SweepTally tally(0);
+    for (const RunRow& row : rows) AddRow(tally, row, 150.0);
+    return tally;
+}
+
 TEST(SweepStatisticsTest, TheRowsOfASweepSummed) {
-    const std::vector<RunRow> rows = {
-        Landed(0, Landing::kField, 10.0, 900.0, 500.0),
-        Landed(0, Landing::kField, 30.0, 120.0, std::nullopt),  // too close to a glider
-        Landed(1, Landing::kOut, 4000.0, 2000.0, 90.0),         // out, and too close to the tow aircraft
-        Landed(2, Landing::kField, 20.0, std::nullopt, 800.0),
-        Landed(3, Landing::kError, std::nullopt, std::nullopt, std::nullopt),
-        Landed(4, Landing::kNone, std::nullopt, 600.0, 700.0),
-    };
-    const SweepStatistics s = StatisticsOf(rows, 5, 150.0);
+    const SweepStatistics s = StatisticsOf(TallyOf(kRows), 5);
     EXPECT_EQ(s.runs, 5u);
     EXPECT_EQ(s.failedRuns, 1u);
-    EXPECT_EQ(s.gliders, 5u);
-    EXPECT_EQ(s.onField, 3u);
-    EXPECT_NEAR(s.onFieldInterval.low, WilsonInterval(3, 5).low, 1e-12);
-    EXPECT_EQ(s.touchdowns, 4u);
+    EXPECT_EQ(s.gliders, 6u);
+    EXPECT_EQ(s.onField, 4u);
+    EXPECT_NEAR(s.onFieldInterval.low, WilsonInterval(4, 6).low, 1e-12);
+    EXPECT_EQ(s.touchdowns, 5u);
     // Of the landings on the field alone.
     EXPECT_EQ(s.aimMedian, 20.0);
     EXPECT_EQ(s.aimP90, 30.0);
     EXPECT_EQ(s.aimMax, 30.0);
-    EXPECT_EQ(s.closestGlider, 120.0);
+    EXPECT_FALSE(s.aimSampled);
+    EXPECT_EQ(s.closestGlider, 100.0);
     EXPECT_EQ(s.closestTow, 90.0);
-    EXPECT_EQ(s.runsBelowSeparation, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(s.runsBelowSeparation, 2u);  // runs 0 and 1, each once
     std::vector<bool> outliers;
-    for (const RunRow& row : rows) outliers.push_back(IsOutlier(row, 150.0));
-    EXPECT_EQ(outliers, (std::vector<bool>{false, true, true, false, true, true}));
+    for (const RunRow& row : kRows) outliers.push_back(IsOutlier(row, 150.0));
+    EXPECT_EQ(outliers, (std::vector<bool>{false, true, true, true, false, true, true}));
+}
+
+TEST(SweepStatisticsTest, TalliesOfThePartsMergeIntoTheWholes) {
+    const SweepTally whole = TallyOf(kRows);
+    for (const std::size_t cut : {2u, 4u, 5u, 6u}) {  // between runs
+        SCOPED_TRACE(cut);
+        SweepTally merged = TallyOf({kRows.begin(), kRows.begin() + static_cast<std::ptrdiff_t>(cut)});
+        MergeTally(merged, TallyOf({kRows.begin() + static_cast<std::ptrdiff_t>(cut), kRows.end()}));
+        EXPECT_EQ(StatisticsTable(StatisticsOf(merged, 5), 150.0), StatisticsTable(StatisticsOf(whole, 5), 150.0));
+        EXPECT_EQ(merged.rows, whole.rows);
+        EXPECT_EQ(merged.runsSeen, whole.runsSeen);
+        EXPECT_EQ(merged.aim.Values(), whole.aim.Values());
+        EXPECT_EQ(merged.nearest.Values(), whole.nearest.Values());
+        EXPECT_EQ(merged.touchdownPoints.Seen(), whole.touchdownPoints.Seen());
+        EXPECT_EQ(merged.nearestMax, whole.nearestMax);
+    }
+}
+
+TEST(SweepStatisticsTest, TheLandOutRateIsCountedPerVariedValue) {
+    SweepTally tally(1);
+    const double speeds[] = {0.0, 0.0, 10.0, 10.0, 10.0};
+    const Landing landings[] = {Landing::kField, Landing::kOut, Landing::kOut, Landing::kNone, Landing::kError};
+    for (std::size_t run = 0; run < 5; ++run) {
+        RunRow row = Landed(run, landings[run], std::nullopt, std::nullopt, std::nullopt);
+        row.varied = {speeds[run]};
+        AddRow(tally, row, 150.0);
+    }
+    ASSERT_EQ(tally.outByValue.size(), 1u);
+    EXPECT_EQ(tally.outByValue[0].at(0.0).out, 1u);
+    EXPECT_EQ(tally.outByValue[0].at(0.0).gliders, 2u);
+    EXPECT_EQ(tally.outByValue[0].at(10.0).out, 2u);  // the run in error is no glider flown
+    EXPECT_EQ(tally.outByValue[0].at(10.0).gliders, 2u);
 }
 
 }  // namespace
