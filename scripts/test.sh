@@ -40,6 +40,7 @@ STAGES=(
     "run_script fuzz-hooks.sh 60"
     "run_script static-analysis.sh"
     "run_script memcheck-simhost.sh"
+    "run_script slurm-cluster-test.sh"
     "configure bench"
     "run_script frame-cost.sh"
 )
