@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# slurm-cluster-test.sh [RUNS] [SHARDS]: a sweep through Slurm, checked
+# slurm-cluster-test.sh [RUNS] [SHARDS] [CPUS]: a sweep through Slurm, checked
 # byte for byte against the same sweep flown here. Brings up a one-node
 # Slurm cluster on 127.0.0.1 in a scratch folder (munged with its own key
 # and socket; slurmctld and slurmd with a generated slurm.conf on free
 # ports, no accounting), submits a sweep of RUNS runs (default 300) of the
 # default scenario over three wind speeds as SHARDS shards (default 4) plus
-# the merge (scripts/slurm/submit-sweep.sh --wait), compares the merged
+# the merge (scripts/slurm/submit-sweep.sh --wait; CPUS per shard, default
+# 2, on a node of up to 4), compares the merged
 # runs.csv, outliers.txt, summary.txt and sweep.png with a local sweep's,
 # and stops every daemon it started by its process id. Needs the native
 # build and the slurm-wlm and munge packages; run as root or as a user that
@@ -16,6 +17,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
 runs=${1:-300}
 shards=${2:-4}
+shard_cpus=${3:-2}
 simhost=$root/build/native/host/simhost
 [[ -x $simhost ]] || { echo "slurm-cluster-test: build the native preset first ($simhost is missing)" >&2; exit 2; }
 for program in munged mungekey slurmctld slurmd sbatch sinfo; do
@@ -128,7 +130,7 @@ echo "slurm-cluster-test: one node of $cpus CPUs up (slurm.conf in $scratch)"
 sweep=(data/scenarios/default.toml --data "$root/data" --runs "$runs" --first-calendar-time 1700000000
     --vary wind.speed_kt=0:10:5)
 started=$SECONDS
-scripts/slurm/submit-sweep.sh --out "$scratch/cluster" --shards "$shards" --cpus 2 --simhost "$simhost" --wait \
+scripts/slurm/submit-sweep.sh --out "$scratch/cluster" --shards "$shards" --cpus "$shard_cpus" --simhost "$simhost" --wait \
     -- "${sweep[@]}"
 cluster_seconds=$((SECONDS - started))
 started=$SECONDS

@@ -80,8 +80,7 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
                      "combinations) and write runs.csv, outliers.txt and sweep-state.txt for sweep-merge; needs "
                      "--first-calendar-time, so that every shard flies the same sweep")
         ->check(ParsedBy([](const std::string& text) { ParseShard(text); }, "I/N"));
-    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
-        ->required();
+    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")->required();
     command->callback([command, &sweep] {
         if (!sweep.shard.empty() && command->count("--first-calendar-time") == 0) {
             throw CLI::ValidationError("--shard", "a shard needs --first-calendar-time (every shard the same)");
@@ -100,8 +99,7 @@ void AddSweepMerge(CLI::App& app, SweepMergeLine& merge) {
     command->add_option("shards", merge.shards, "The shards' folders, in any order")
         ->required()
         ->check(CLI::ExistingDirectory);
-    command->add_option("--out", merge.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
-        ->required();
+    command->add_option("--out", merge.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")->required();
     command->callback([&merge] { merge.chosen = true; });
 }
 

@@ -197,7 +197,8 @@ int SweepMerge(const simhost::SweepMergeLine& merge) {
         }
     }
     simhost::OutputTargets targets(inputs, {});
-    for (const char* name : {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSummaryFile, simhost::kPictureFile}) {
+    for (const char* name :
+         {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSummaryFile, simhost::kPictureFile}) {
         if (const auto clash = targets.Claim("--out", out / name)) return Fail(kBadInput, *clash);
     }
     try {

@@ -147,8 +147,12 @@ void ShowProgress(std::FILE* progress, std::size_t done, std::size_t total, doub
 class Pool {
 public:
     Pool(const RunPool& pool, RunRange range)
-        : pool_(pool), range_(range), next_(range.begin), due_(range.begin),
-          jobs_(std::max(1u, pool.jobs)), window_(kWindowPerJob * jobs_) {}
+        : pool_(pool),
+          range_(range),
+          next_(range.begin),
+          due_(range.begin),
+          jobs_(std::max(1u, pool.jobs)),
+          window_(kWindowPerJob * jobs_) {}
 
     ~Pool() { StopAll(SIGKILL); }
     Pool(const Pool&) = delete;
@@ -217,7 +221,7 @@ private:
     std::size_t due_;   // the next run to deliver
     unsigned jobs_;
     std::size_t window_;
-    std::map<int, Worker> workers_;             // by pipe
+    std::map<int, Worker> workers_;              // by pipe
     std::map<std::size_t, RunOutput> finished_;  // by run, waiting for those before
 };
 

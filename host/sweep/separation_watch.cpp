@@ -78,7 +78,7 @@ void SeparationWatch::AfterFrame(World& world, const GliderTracker& tracker, con
     const double clearFeet = kClearInRopes * kRopeUnitsPerSizeFactor * tow.sizeFactor * kFeetPerArcSecond;
     const double clearSquared = clearFeet * clearFeet;
     const GliderHistory* history = tracker.Histories().data();
-    for (Watch* watch = watches_.data(), *end = watch + watches_.size(); watch != end; ++watch, ++history) {
+    for (Watch *watch = watches_.data(), *end = watch + watches_.size(); watch != end; ++watch, ++history) {
         const SimObject* self = watch->object;
         if (history->phase != GliderPhase::kFree || history->destroyed || self == nullptr) continue;
         if (!self->active || self->onGround) continue;

@@ -50,7 +50,7 @@ private:
     void WatchOthers(Watch& watch) const;
     void WatchTow(Watch& watch, const SimObject& tow, double clearSquared) const;
 
-    std::vector<Watch> watches_;  // by the glider's place among the tracker's histories
+    std::vector<Watch> watches_;            // by the glider's place among the tracker's histories
     std::vector<const SimObject*> models_;  // the live model objects
     std::uint64_t objectChanges_ = 0;
     bool followed_ = false;

@@ -48,11 +48,13 @@ std::vector<ShardFolder> ReadShards(const std::vector<std::filesystem::path>& fo
         ShardFolder shard{folder, ReadSweepState(folder / kSweepStateFile)};
         const ShardFolder& first = byNumber.empty() ? shard : byNumber.begin()->second;
         if (shard.state.identity != first.state.identity || shard.state.shard.count != first.state.shard.count) {
-            throw std::invalid_argument(fmt::format("{} is a shard of another sweep than {} (or of another count of "
-                                                    "shards)",
-                                                    folder.string(), first.folder.string()));
+            throw std::invalid_argument(
+                fmt::format("{} is a shard of another sweep than {} (or of another count of "
+                            "shards)",
+                            folder.string(), first.folder.string()));
         }
-        const RunRange expected = ShardRuns(shard.state.shard, std::stoull(IdentityValue(shard.state.identity, "runs")));
+        const RunRange expected = ShardRuns(shard.state.shard,
+                                            std::stoull(IdentityValue(shard.state.identity, "runs")));
         if (shard.state.runs.begin != expected.begin || shard.state.runs.end != expected.end) {
             throw std::invalid_argument(fmt::format("{}: shard {} does not hold the runs its number says",
                                                     folder.string(), ShardText(shard.state.shard)));
@@ -94,8 +96,8 @@ void CopyRows(const ShardFolder& shard, const std::string& header, OutputFile& r
         ++lines;
     }
     if (lines != shard.state.rowLines) {
-        throw std::invalid_argument(fmt::format("{}: {} rows where its shard wrote {}", path.string(), lines,
-                                                shard.state.rowLines));
+        throw std::invalid_argument(
+            fmt::format("{}: {} rows where its shard wrote {}", path.string(), lines, shard.state.rowLines));
     }
 }
 
@@ -131,8 +133,8 @@ std::vector<ScenarioSetting> FirstSettings(const SweepIdentity& identity) {
 SweepReport ReportOf(const SweepIdentity& identity) {
     const std::string scenarioFile = IdentityValue(identity, "scenario");
     const AirfieldDatabase airfields = LoadAirfields(IdentityValue(identity, "data"));
-    const Scenario scenario =
-        LoadScenarioFile(IdentityValue(identity, "scenario_path"), airfields, FirstSettings(identity));
+    const Scenario scenario = LoadScenarioFile(IdentityValue(identity, "scenario_path"), airfields,
+                                               FirstSettings(identity));
     SweepReport report;
     report.plot = {*FindHomeAirfield(airfields, scenario.airfield), VariedKeys(identity),
                    std::stod(IdentityValue(identity, "separation_ft")), SweepTitle(scenarioFile, scenario)};

@@ -18,7 +18,8 @@ void MakeFolder(const std::filesystem::path& folder) {
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw std::invalid_argument(fmt::format("--out {}: cannot make the folder: {}", folder.string(), error.message()));
+        throw std::invalid_argument(
+            fmt::format("--out {}: cannot make the folder: {}", folder.string(), error.message()));
     }
 }
 

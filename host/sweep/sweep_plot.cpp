@@ -121,8 +121,8 @@ void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const RowSample<To
     DrawText(cr, fmt::format("the panel is {:.0f} ft across; scale: {:.0f} ft", box.width / view.PixelsPerFoot(), feet),
              {box.x + box.width, box.y + box.height + 16.0}, TextAnchor::kRight, kAxisText);
     if (outside > 0) {
-        DrawText(cr, fmt::format("{} {}touchdowns beyond this view", outside, sample.Exact() ? "" : "sampled "), {box.x + 10.0, box.y + box.height - 10.0},
-                 TextAnchor::kLeft, {kSmallSize, true, kOut, true});
+        DrawText(cr, fmt::format("{} {}touchdowns beyond this view", outside, sample.Exact() ? "" : "sampled "),
+                 {box.x + 10.0, box.y + box.height - 10.0}, TextAnchor::kLeft, {kSmallSize, true, kOut, true});
     }
 }
 
@@ -131,8 +131,9 @@ std::string AxisText(double value) { return SettingValueText(std::round(value * 
 
 // Bars of how many values fall in each of the bins from 0 to the largest;
 // from a sample, each sampled value stands for its share of all of them.
-void HistogramPanel(cairo_t* cr, const PageBox& box, const RowSample<double>& sample, std::optional<double> largestValue,
-                    const std::string& title, const std::string& unit, std::optional<double> mark) {
+void HistogramPanel(cairo_t* cr, const PageBox& box, const RowSample<double>& sample,
+                    std::optional<double> largestValue, const std::string& title, const std::string& unit,
+                    std::optional<double> mark) {
     const std::vector<double> values = sample.Values();
     PanelTitle(cr, box,
                sample.Exact() ? title : fmt::format("{} (a sample of {} of {})", title, values.size(), sample.Seen()));

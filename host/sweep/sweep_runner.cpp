@@ -83,8 +83,8 @@ std::string FlyInChild(const SweepBasis& basis, std::size_t run) {
         const std::int64_t calendarTime = CalendarTimeOf(setup, run);
         const std::vector<ScenarioSetting> settings = grid.SettingsOfRun(run);
         setup.pinCalendarTime(calendarTime);
-        const Scenario scenario =
-            grid.Size() == 1 ? basis.firstScenario : LoadScenarioFile(setup.scenarioFile, basis.airfields, settings);
+        const Scenario scenario = grid.Size() == 1 ? basis.firstScenario
+                                                   : LoadScenarioFile(setup.scenarioFile, basis.airfields, settings);
         SeparationWatch watch;
         RunOptions options = setup.run;
         options.observer = &watch;
@@ -195,11 +195,11 @@ private:
 };
 
 void PrintStart(const SweepSetup& setup, const VariationGrid& grid, RunRange range, std::FILE* out) {
-    const std::string combinations =
-        grid.Size() > 1 ? fmt::format(", {} combinations of values", grid.Size()) : std::string();
+    const std::string combinations = grid.Size() > 1 ? fmt::format(", {} combinations of values", grid.Size())
+                                                     : std::string();
     if (!setup.shard) {
-        fmt::print(out, "Sweep of {}: {} runs from calendar time {}, {} at a time{}\n", setup.scenarioFile,
-                   setup.runs, setup.firstCalendarTime, setup.jobs, combinations);
+        fmt::print(out, "Sweep of {}: {} runs from calendar time {}, {} at a time{}\n", setup.scenarioFile, setup.runs,
+                   setup.firstCalendarTime, setup.jobs, combinations);
     } else {
         fmt::print(out, "Shard {} of the sweep of {}: runs {} to {} of {} from calendar time {}, {} at a time{}\n",
                    ShardText(*setup.shard), setup.scenarioFile, range.begin, range.end, setup.runs,
@@ -260,8 +260,7 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
 
     PrintStart(setup, grid, range, out);
     RowWriter writer(setup, grid, outputs);
-    const RunPool pool{setup.jobs,
-                       [&basis](std::size_t run) { return FlyInChild(basis, run); },
+    const RunPool pool{setup.jobs, [&basis](std::size_t run) { return FlyInChild(basis, run); },
                        [&writer](const RunOutput& output) { writer.Take(output); }};
     const Clock::time_point started = Clock::now();
     FlyRuns(pool, range, progress);

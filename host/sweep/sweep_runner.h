@@ -36,7 +36,7 @@ struct SweepSetup {
     std::filesystem::path outDir;
     double separationFeet = 0.0;
     std::optional<Shard> shard;  // nothing: the whole sweep
-    RunOptions run;  // the plug-in and the data folder of every run
+    RunOptions run;              // the plug-in and the data folder of every run
     // Pins the calendar time the plug-in sees in this process.
     std::function<void(std::int64_t)> pinCalendarTime;
     // The command that flies one run alone, without its calendar time and

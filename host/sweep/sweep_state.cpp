@@ -172,7 +172,7 @@ SweepState ReadSweepState(const std::filesystem::path& path) {
             std::string value, out, gliders;
             words >> value >> out >> gliders;
             t.outByValue[i][reader.Read<double>(value)] = {reader.Read<std::uint64_t>(out),
-                                                            reader.Read<std::uint64_t>(gliders)};
+                                                           reader.Read<std::uint64_t>(gliders)};
         }
     }
     if (reader.Line() != "end") reader.Fail("'end' expected");

@@ -102,7 +102,8 @@ void AddRow(SweepTally& tally, const RunRow& row, double separationFeet) {
     if (row.aimDistanceFeet) ++tally.touchdowns;
     KeepLeast(tally.closestGlider, row.closestGliderFeet);
     KeepLeast(tally.closestTow, row.closestTowFeet);
-    if (!tally.lastRunBelow && (Below(row.closestGliderFeet, separationFeet) || Below(row.closestTowFeet, separationFeet))) {
+    if (!tally.lastRunBelow &&
+        (Below(row.closestGliderFeet, separationFeet) || Below(row.closestTowFeet, separationFeet))) {
         tally.lastRunBelow = true;
         ++tally.runsBelowSeparation;
     }

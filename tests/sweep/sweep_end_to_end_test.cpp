@@ -207,8 +207,8 @@ TEST(SweepEndToEndTest, AnOutThatCannotTakeTheOutputsIsRefusedBeforeTheFirstRun)
     std::filesystem::create_directories(folder / "csv-folder" / "runs.csv");
     std::ofstream(folder / "a-file") << "kept\n";
     std::filesystem::create_directories(folder / "read-only");
-    std::filesystem::permissions(folder / "read-only", std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder / "read-only",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     struct Case {
         std::string out;
         const char* message;
