@@ -77,6 +77,7 @@ std::vector<ShardFolder> ReadShards(const std::vector<std::filesystem::path>& fo
                                                 NumberList(missing), count));
     }
     std::vector<ShardFolder> shards;
+    shards.reserve(byNumber.size());
     for (auto& [number, shard] : byNumber) shards.push_back(std::move(shard));
     return shards;
 }
