@@ -1,0 +1,28 @@
+// Preloaded into a program by bench/sweep-memory.sh: when the program's main
+// process exits normally, appends its own peak resident set (getrusage of
+// RUSAGE_SELF: this process alone, not the children it forked and reaped)
+// to the file PEAK_MEMORY_FILE names. A forked child that ends with _exit
+// runs no destructors and writes nothing.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct ReportAtExit {
+    pid_t main = getpid();
+    ~ReportAtExit() {
+        const char* file = std::getenv("PEAK_MEMORY_FILE");
+        if (file == nullptr || getpid() != main) return;
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) != 0) return;
+        if (std::FILE* out = std::fopen(file, "a")) {
+            std::fprintf(out, "%ld\n", usage.ru_maxrss);
+            std::fclose(out);
+        }
+    }
+} reportAtExit;
+
+}  // namespace
