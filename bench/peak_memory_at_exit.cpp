@@ -11,18 +11,21 @@
 
 namespace {
 
-struct ReportAtExit {
-    pid_t main = getpid();
-    ~ReportAtExit() {
-        const char* file = std::getenv("PEAK_MEMORY_FILE");
-        if (file == nullptr || getpid() != main) return;
-        rusage usage{};
-        if (getrusage(RUSAGE_SELF, &usage) != 0) return;
-        if (std::FILE* out = std::fopen(file, "a")) {
-            std::fprintf(out, "%ld\n", usage.ru_maxrss);
-            std::fclose(out);
-        }
+pid_t mainProcess = 0;
+
+[[gnu::constructor]] void RememberMainProcess() { mainProcess = getpid(); }
+
+[[gnu::destructor]] void ReportPeak() {
+    const char* file = std::getenv("PEAK_MEMORY_FILE");
+    if (file == nullptr || getpid() != mainProcess) return;
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return;
+    // glibc keeps the field in a union with its kernel-sized twin.
+    const long peakKilobytes = usage.ru_maxrss;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+    if (std::FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%ld\n", peakKilobytes);
+        std::fclose(out);
     }
-} reportAtExit;
+}
 
 }  // namespace
