@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# slurm-cluster-test.sh [RUNS] [SHARDS] [CPUS]: a sweep through Slurm, checked
+# slurm-cluster-test.sh [--no-failure] [RUNS] [SHARDS] [CPUS]: a sweep through Slurm, checked
 # byte for byte against the same sweep flown here. Brings up a one-node
 # Slurm cluster on 127.0.0.1 in a scratch folder (munged with its own key
 # and socket; slurmctld and slurmd with a generated slurm.conf on free
 # ports, no accounting), submits a sweep of RUNS runs (default 300) of the
 # default scenario over three wind speeds as SHARDS shards (default 4) plus
 # the merge (scripts/slurm/submit-sweep.sh --wait; CPUS per shard, default
-# 2, on a node of up to 4), compares the merged
+# 2, on a node of up to 4) with shard 2 made to fail (unless --no-failure,
+# for a timing), checks that the merge does not run without it, flies shard
+# 2 again on its own (--only 2), compares the merged
 # runs.csv, outliers.txt, summary.txt and sweep.png with a local sweep's,
 # and stops every daemon it started by its process id. Needs the native
 # build and the slurm-wlm and munge packages; run as root or as a user that
@@ -15,6 +17,11 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
+drill=true
+if [[ ${1:-} == --no-failure ]]; then
+    drill=false
+    shift
+fi
 runs=${1:-300}
 shards=${2:-4}
 shard_cpus=${3:-2}
@@ -129,9 +136,30 @@ echo "slurm-cluster-test: one node of $cpus CPUs up (slurm.conf in $scratch)"
 
 sweep=(data/scenarios/default.toml --data "$root/data" --runs "$runs" --first-calendar-time 1700000000
     --vary wind.speed_kt=0:10:5)
+submit() {
+    scripts/slurm/submit-sweep.sh --out "$scratch/cluster" --shards "$shards" --cpus "$shard_cpus" \
+        --simhost "$simhost" "$@" -- "${sweep[@]}"
+}
+printed=$(submit --print)
+[[ $printed == *"--array=1-$shards"* && $printed == *"--dependency=afterok:"* ]] ||
+    { echo "slurm-cluster-test: --print printed no array and merge:" >&2; echo "$printed" >&2; exit 1; }
+
 started=$SECONDS
-scripts/slurm/submit-sweep.sh --out "$scratch/cluster" --shards "$shards" --cpus "$shard_cpus" --simhost "$simhost" --wait \
-    -- "${sweep[@]}"
+if $drill && [[ $shards -ge 2 ]]; then
+    # Shard 2 fails (a file holds its folder's name): the merge must not
+    # run; shard 2 flown again on its own, the merge then must.
+    mkdir -p "$scratch/cluster/shards"
+    : > "$scratch/cluster/shards/2"
+    if submit --wait; then
+        echo "slurm-cluster-test: the merge ran though shard 2 failed" >&2
+        exit 1
+    fi
+    [[ ! -e $scratch/cluster/runs.csv ]] || { echo "slurm-cluster-test: a merge without shard 2" >&2; exit 1; }
+    rm "$scratch/cluster/shards/2"
+    submit --only 2 --wait
+else
+    submit --wait
+fi
 cluster_seconds=$((SECONDS - started))
 started=$SECONDS
 "$simhost" sweep "${sweep[@]}" --jobs "$cpus" --out "$scratch/local" > /dev/null

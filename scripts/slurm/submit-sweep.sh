@@ -15,7 +15,8 @@
 #   --only LIST      submit only these shards again (Slurm's array syntax,
 #                    "3,7" or "2-5"), and a new merge: a failed shard is
 #                    flown again on its own, the others are kept
-#   --wait           wait for the merge job to end; its exit status
+#   --wait           wait for the merge job to end; 0 when it ran and
+#                    succeeded, 1 otherwise (a shard failed, a run erred)
 #   --print          print the sbatch commands instead of running them
 #   --sbatch OPTION  one more option for every sbatch (a --partition, an
 #                    --account, a --time); may be repeated
@@ -87,10 +88,15 @@ array_job=$("${array[@]}")
 array_job=${array_job%%;*}
 echo "shards: job $array_job (array ${only:-1-$shards}), logs in $out/logs/"
 if $wait; then
-    merge_job_status=0
-    "${merge[@]}" --dependency=afterok:"$array_job" "$here/sweep-merge.sbatch" > /dev/null || merge_job_status=$?
-    echo "merge: ended with status $merge_job_status, log $out/logs/merge.log"
-    exit "$merge_job_status"
+    # sbatch --wait answers 0 for a merge cancelled because a shard failed:
+    # the job's own state says whether it ran to the end.
+    merge_status=0
+    merge_job=$("${merge[@]}" --dependency=afterok:"$array_job" "$here/sweep-merge.sbatch") || merge_status=$?
+    merge_job=${merge_job%%;*}
+    state=$(scontrol show job "$merge_job" -o 2> /dev/null | grep -o 'JobState=[A-Z_]*' || true)
+    echo "merge: job $merge_job ended (${state:-JobState unknown}, status $merge_status), log $out/logs/merge.log"
+    [[ $merge_status -eq 0 && $state == JobState=COMPLETED ]] || exit 1
+    exit 0
 fi
 merge_job=$("${merge[@]}" --dependency=afterok:"$array_job" "$here/sweep-merge.sbatch")
 echo "merge: job ${merge_job%%;*}, once every shard succeeded; outputs in $out/"
