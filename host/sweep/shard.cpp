@@ -1,6 +1,7 @@
 #include "sweep/shard.h"
 
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -33,8 +34,10 @@ Shard ParseShard(std::string_view text) {
 }
 
 RunRange ShardRuns(const Shard& shard, std::size_t runs) {
-    // At most 10⁹ runs times 10⁵ shards: well within 64 bits.
-    const auto at = [&](std::size_t index) { return runs * index / shard.count; };
+    // At most 10⁹ runs times 10⁵ shards: within 64 bits, not within 32.
+    const auto at = [&](std::size_t index) {
+        return static_cast<std::size_t>(std::uint64_t{runs} * index / shard.count);
+    };
     return {at(shard.index - 1), at(shard.index)};
 }
 
