@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-
 namespace simhost {
 
 std::string SweepTitle(const std::string& scenarioFile, const Scenario& scenario) {
@@ -22,12 +21,9 @@ void PrintOutliers(const std::filesystem::path& file, std::FILE* out) {
     }
 }
 
-std::vector<std::string> SummaryLines(const SweepReport& report, const SweepTally& tally) {
-    return StatisticsTable(StatisticsOf(tally, report.runs), report.plot.separationFeet);
-}
-
 void FinishSweepReport(const SweepReport& report, const SweepTally& tally, SweepOutputs& outputs, std::FILE* out) {
-    const std::vector<std::string> lines = SummaryLines(report, tally);
+    const std::vector<std::string> lines = StatisticsTable(StatisticsOf(tally, report.runs),
+                                                           report.plot.separationFeet);
     for (const std::string& line : lines) {
         fmt::print(out, "{}\n", line);
         outputs.summary->Write(line);

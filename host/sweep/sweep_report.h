@@ -30,7 +30,4 @@ void PrintOutliers(const std::filesystem::path& file, std::FILE* out);
 // written.
 void FinishSweepReport(const SweepReport& report, const SweepTally& tally, SweepOutputs& outputs, std::FILE* out);
 
-// Every line of the statistics, as printed and as in summary.txt.
-std::vector<std::string> SummaryLines(const SweepReport& report, const SweepTally& tally);
-
 }  // namespace simhost

@@ -26,6 +26,13 @@ bool Below(const std::optional<double>& distance, double separationFeet) {
     return distance && *distance < separationFeet;
 }
 
+// The closest approach of a glider to any other aircraft.
+std::optional<double> NearestApproach(const RunRow& row) {
+    std::optional<double> nearest = row.closestGliderFeet;
+    KeepLeast(nearest, row.closestTowFeet);
+    return nearest;
+}
+
 void CountOut(SweepTally& tally, const RunRow& row) {
     const std::size_t count = std::min(tally.outByValue.size(), row.varied.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -76,12 +83,6 @@ std::optional<double> Percentile(std::vector<double> values, double percent) {
 bool IsOutlier(const RunRow& row, double separationFeet) {
     return row.landing != Landing::kField || Below(row.closestGliderFeet, separationFeet) ||
            Below(row.closestTowFeet, separationFeet);
-}
-
-std::optional<double> NearestApproach(const RunRow& row) {
-    std::optional<double> nearest = row.closestGliderFeet;
-    KeepLeast(nearest, row.closestTowFeet);
-    return nearest;
 }
 
 SweepTally::SweepTally(std::size_t variedCount) : outByValue(variedCount) {}

@@ -84,9 +84,6 @@ void AddRow(SweepTally& tally, const RunRow& row, double separationFeet);
 // Adds the tally of a later part of the sweep (no run in both).
 void MergeTally(SweepTally& into, const SweepTally& later);
 
-// The closest approach of a glider to any other aircraft.
-std::optional<double> NearestApproach(const RunRow& row);
-
 struct SweepStatistics {
     std::uint64_t runs = 0;
     std::uint64_t failedRuns = 0;
