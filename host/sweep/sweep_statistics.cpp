@@ -63,7 +63,7 @@ void SampleRow(SweepTally& tally, const RunRow& row, std::uint64_t place) {
 
 }  // namespace
 
-Interval WilsonInterval(std::size_t successes, std::size_t trials) {
+Interval WilsonInterval(std::uint64_t successes, std::uint64_t trials) {
     const auto n = static_cast<double>(trials);
     const double p = static_cast<double>(successes) / n;
     const double z2 = kZ95 * kZ95;

@@ -24,7 +24,7 @@ struct Interval {
 
 // The 95 % Wilson score interval of a proportion of `successes` in `trials`
 // (trials > 0).
-Interval WilsonInterval(std::size_t successes, std::size_t trials);
+Interval WilsonInterval(std::uint64_t successes, std::uint64_t trials);
 
 // The nearest-rank percentile (0 < percent <= 100) of the values; nothing
 // for no values.
