@@ -124,6 +124,11 @@ TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
          "'speed_kt' must be 0 to 40 kt (not 60)"},
         {{"sweep", kOneGlider, "--runs", "2", "--vary", "wind.speed=0:10:5", "--out", out}, "unknown key 'speed'"},
         {{"sweep", kOneGlider, "--runs", "0", "--out", out}, "--runs"},
+        {{"sweep", kOneGlider, "--runs", "1000000001", "--out", out}, "--runs"},
+        {{"sweep", kOneGlider, "--runs", "2", "--first-calendar-time", "0", "--shard", "3/2", "--out", out},
+         "I must be 1 to N (2)"},
+        {{"sweep", kOneGlider, "--runs", "2", "--shard", "1/2", "--out", out}, "a shard needs --first-calendar-time"},
+        {{"sweep-merge", SIMHOST_DATA_DIR, "--out", out}, "sweep-state.txt: cannot be read"},  // no shard
         {{"sweep", kOneGlider, "--runs", "2"}, "--out is required"},
         {{"sweep", lostRunway, "--runs", "2", "--out", out},
          "lost_runway.toml:4: [aircraft]: 'start' names a runway end airfield VALE lacks: \"09\""},
