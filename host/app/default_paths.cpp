@@ -24,28 +24,34 @@
 #endif
 
 namespace simhost {
-namespace {
 
 #ifdef _WIN32
-std::filesystem::path ExecutableDirectory() {
+std::filesystem::path ExecutablePath() {
     std::wstring executable(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
-        if (length == 0) return std::filesystem::current_path();
+        if (length == 0) return {};
         if (length < executable.size()) {
             executable.resize(length);
-            return std::filesystem::path(executable).parent_path();
+            return executable;
         }
         executable.resize(executable.size() * 2);
     }
 }
 #else
-std::filesystem::path ExecutableDirectory() {
+std::filesystem::path ExecutablePath() {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : executable.parent_path();
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : executable;
 }
 #endif
+
+namespace {
+
+std::filesystem::path ExecutableDirectory() {
+    const std::filesystem::path executable = ExecutablePath();
+    return executable.empty() ? std::filesystem::current_path() : executable.parent_path();
+}
 
 template <class Test>
 std::optional<std::filesystem::path> FirstOf(const std::vector<std::filesystem::path>& candidates, Test test) {

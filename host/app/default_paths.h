@@ -8,6 +8,9 @@
 
 namespace simhost {
 
+// The running program's own file (an input of every run: nothing may
+// overwrite it); empty when the system does not say.
+std::filesystem::path ExecutablePath();
 std::optional<std::filesystem::path> FindDataDirectory();
 std::optional<std::filesystem::path> FindBuiltPlugin();
 // The live page's files and the three.js build it loads (whether they are

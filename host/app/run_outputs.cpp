@@ -34,6 +34,7 @@ RunOutputs::RunOutputs(const CommandLine& line, const std::vector<std::filesyste
     // Before the KML, which may go into the same new folder.
     if (!line.igc.empty()) {
         if (const auto clash = targets_.Claim("--igc", line.igc)) throw OutputError(*clash);
+        if (const auto clash = targets_.Reserve("--igc", line.igc, ".igc")) throw OutputError(*clash);
         MakeIgcFolder(line.igc);
         igcFolder_ = line.igc;
     }

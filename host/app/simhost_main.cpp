@@ -1,5 +1,7 @@
 // simhost: loads the plug-in and flies a scenario.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -85,15 +87,36 @@ bool CommitTrace(simhost::OutputFile* trace) {
     }
 }
 
+std::filesystem::path LivePageDirectory(const simhost::CommandLine& line) {
+    return line.livePage.empty() ? simhost::DefaultLivePageDirectory() : std::filesystem::path(line.livePage);
+}
+
+std::filesystem::path ThreeDirectory(const simhost::CommandLine& line) {
+    return line.three.empty() ? simhost::DefaultThreeDirectory() : std::filesystem::path(line.three);
+}
+
+// Every file the run reads besides the data folder: `named` (the scenario,
+// the plug-in), the program itself and, live, the page's files. No output
+// may overwrite one.
+std::vector<std::filesystem::path> InputsOfRun(const simhost::CommandLine& line,
+                                               std::vector<std::filesystem::path> named) {
+    if (const std::filesystem::path program = simhost::ExecutablePath(); !program.empty()) named.push_back(program);
+    if (line.live) {
+        for (std::filesystem::path& file : simhost::PageAssetFiles(LivePageDirectory(line), ThreeDirectory(line))) {
+            named.push_back(std::move(file));
+        }
+    }
+    return named;
+}
+
 simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scenario& scenario,
                            const simhost::RunOptions& options, simhost::Console* console) {
     simhost::LiveSettings settings;
     settings.server.address = line.listen;
     settings.server.port = static_cast<std::uint16_t>(line.port);
     settings.server.allowControl = line.allowControl;
-    settings.pageDirectory = line.livePage.empty() ? simhost::DefaultLivePageDirectory()
-                                                   : std::filesystem::path(line.livePage);
-    settings.threeDirectory = line.three.empty() ? simhost::DefaultThreeDirectory() : std::filesystem::path(line.three);
+    settings.pageDirectory = LivePageDirectory(line);
+    settings.threeDirectory = ThreeDirectory(line);
     settings.autopilot = line.autopilot;
     const simhost::LiveReport live = simhost::RunLive(
         scenario, options, settings, console, [](const std::string& address) {
@@ -173,7 +196,7 @@ int Sweep(const simhost::CommandLine& line, const char* program) {
     setup.replayCommand = {program, sweep.scenario};
     if (!line.data.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--data", line.data});
     if (!line.plugin.empty()) setup.replayCommand.insert(setup.replayCommand.end(), {"--plugin", line.plugin});
-    simhost::OutputTargets targets({sweep.scenario, setup.run.plugin}, setup.run.dataDirectory);
+    simhost::OutputTargets targets(InputsOfRun(line, {sweep.scenario, setup.run.plugin}), setup.run.dataDirectory);
     for (const char* name : {simhost::kRunsFile, simhost::kOutliersFile, simhost::kSummaryFile, simhost::kPictureFile,
                              simhost::kSweepStateFile}) {
         if (const auto clash = targets.Claim("--out", setup.outDir / name)) return Fail(kBadInput, *clash);
@@ -221,7 +244,7 @@ std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, con
 int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
-    if (!line.live) simhost::RemoveFilesOnInterrupt();
+    simhost::RemoveFilesOnSignals(line.live ? simhost::SignalsHandled::kAllButStops : simhost::SignalsHandled::kAll);
     if (line.sweep.chosen) return Sweep(line, argv[0]);
     if (line.sweepMerge.chosen) return SweepMerge(line.sweepMerge);
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
@@ -255,7 +278,7 @@ int Run(int argc, char** argv) {
     if (const auto problem = GeoFilesProblem(line, scenario, airfields)) return Fail(kBadInput, *problem);
     std::optional<simhost::RunOutputs> outputs;
     try {
-        outputs.emplace(line, std::vector<std::filesystem::path>{scenarioFile, options.plugin}, options.dataDirectory);
+        outputs.emplace(line, InputsOfRun(line, {scenarioFile, options.plugin}), options.dataDirectory);
     } catch (const simhost::OutputError& error) {
         return Fail(kBadInput, error.what());
     }
@@ -307,9 +330,21 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-// Every failure ends here with its message and a non-zero status; the
-// outputs not committed are removed as they go out of scope.
-int main(int argc, char** argv) {
+namespace {
+
+// The timeline and the summary go to standard output: a write that failed
+// there (a full disk, /dev/full) fails the run, which would otherwise end
+// as if everything had been written.
+int WithStandardOutputChecked(int status) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && std::ferror(stdout) == 0) return status;
+    fmt::print(stderr, "simhost: cannot write to standard output: {}\n",
+               flushed ? "an earlier write failed" : std::strerror(reason));
+    return status == 0 ? kRunFailed : status;
+}
+
+int Checked(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {
@@ -318,3 +353,9 @@ int main(int argc, char** argv) {
         return Fail(kRunFailed, "the run failed with an unknown error");
     }
 }
+
+}  // namespace
+
+// Every failure ends here with its message and a non-zero status; the
+// outputs not committed are removed as they go out of scope.
+int main(int argc, char** argv) { return WithStandardOutputChecked(Checked(argc, argv)); }

@@ -26,9 +26,20 @@ extern "C" void RemoveAndEnd(int signal) {
 
 }  // namespace
 
-void RemoveFilesOnInterrupt() {
-    std::signal(SIGINT, RemoveAndEnd);
-    std::signal(SIGTERM, RemoveAndEnd);
+void RemoveFilesOnSignals(SignalsHandled handled) {
+    if (handled == SignalsHandled::kAll) {
+        std::signal(SIGINT, RemoveAndEnd);
+        std::signal(SIGTERM, RemoveAndEnd);
+#ifdef SIGHUP
+        std::signal(SIGHUP, RemoveAndEnd);
+#endif
+    }
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, RemoveAndEnd);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 int RememberForInterrupt(const char* path) {

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "common/interrupt_cleanup.h"
+#include "common/output_path.h"
 
 namespace simhost {
 namespace {
@@ -52,8 +53,11 @@ bool ReplaceTarget(const std::filesystem::path& from, const std::filesystem::pat
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
+    OutputPath resolved = ResolveOutputPath(target_);
+    if (resolved.why) Fail(*resolved.why);
+    written_ = std::move(resolved.path);
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(target_, error);
+    const std::filesystem::file_status status = std::filesystem::status(written_, error);
     if (std::filesystem::is_directory(status)) Fail("it is a folder");
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         Fail("it is not a regular file");
@@ -65,10 +69,10 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
 
 void OutputFile::CreateTemporary() {
     std::error_code error;
-    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::filesystem::path folder = written_.parent_path();
     if (!std::filesystem::is_directory(folder, error))
         Fail(fmt::format("the folder {} does not exist", folder.string()));
-    std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+    std::string name = (folder / ("." + written_.filename().string() + ".XXXXXX")).string();
     descriptor_ = ::mkstemp(name.data());
     if (descriptor_ < 0) Fail(fmt::format("cannot create a file in {}: {}", folder.string(), Reason(errno)));
     temporary_ = name;
@@ -132,7 +136,7 @@ void OutputFile::Commit() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0) Fail(Reason(errno));
-    if (!ReplaceTarget(temporary_, target_)) Fail(Reason(errno));
+    if (!ReplaceTarget(temporary_, written_)) Fail(Reason(errno));
     ForgetTemporary();
 }
 

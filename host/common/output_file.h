@@ -1,5 +1,6 @@
 // A file the run writes (the trace, the pictures, any later output): its
-// bytes go to a temporary file beside the target, which takes the target's
+// bytes go to a temporary file beside the target (the file at the end of
+// its symbolic links, common/output_path.h), which takes the target's
 // name only when Commit() has written, flushed and closed all of it. An
 // output that is not committed (an error, an exception) leaves no file and
 // the target as it was. Every write is checked; a failure throws
@@ -24,8 +25,9 @@ public:
 class OutputFile {
 public:
     // Creates the temporary file. Throws OutputError when the target is a
-    // folder or an existing file that is not a regular one (a device, a
-    // pipe), or its folder cannot be written.
+    // folder, lies under /dev, /proc or /sys (itself or through a link), is
+    // an existing file that is not a regular one (a device, a pipe), or its
+    // folder cannot be written.
     explicit OutputFile(std::filesystem::path target);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -66,6 +68,8 @@ private:
     void ForgetTemporary();
 
     std::filesystem::path target_;
+    // Where the bytes go: the target with its links resolved.
+    std::filesystem::path written_;
     std::filesystem::path temporary_;
     // The temporary file's name as the interrupt handler removes it.
     std::string temporaryName_;

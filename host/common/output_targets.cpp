@@ -1,19 +1,19 @@
 #include "common/output_targets.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "common/output_path.h"
+
 namespace simhost {
 namespace {
 
-// The path with every link and "." or ".." that exists resolved.
-std::filesystem::path Resolved(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-    return error ? std::filesystem::absolute(path).lexically_normal() : resolved;
-}
+// The path with every link and "." or ".." resolved, as an output is written.
+std::filesystem::path Resolved(const std::filesystem::path& path) { return ResolveOutputPath(path).path; }
 
 // The same file: one path, or two names of one existing file (a hard link).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -28,6 +28,24 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& fold
     const auto folderEnd =
         std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedPath.begin(), resolvedPath.end()).first;
     return folderEnd == resolvedFolder.end();
+}
+
+bool SameTextAnyCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// `path` names a file directly in `folder` whose name ends in `extension`.
+bool NamedLike(const std::filesystem::path& path, const std::filesystem::path& folder, const std::string& extension) {
+    const std::filesystem::path resolved = Resolved(path);
+    return resolved.parent_path() == Resolved(folder) && SameTextAnyCase(resolved.extension().string(), extension);
+}
+
+std::string NamedLikeProblem(const std::string& kind, const std::filesystem::path& path, const std::string& owner,
+                             const std::filesystem::path& folder, const std::string& extension) {
+    return fmt::format("{} {} is named like the files ({}) that {} writes into {}; name it otherwise", kind,
+                       path.string(), extension, owner, folder.string());
 }
 
 }  // namespace
@@ -45,6 +63,7 @@ std::optional<std::string> OutputTargets::Claim(const std::string& what, const s
         return fmt::format("{} {} lies in the data folder {}; write it elsewhere", what, target.string(),
                            dataFolder_.string());
     }
+    if (auto problem = ReservedProblem(what, target)) return problem;
     for (const Claimed& other : claimed_) {
         if (SameFile(target, other.path)) {
             return fmt::format("{} {} is the same file as {} {}", what, target.string(), other.what,
@@ -52,6 +71,30 @@ std::optional<std::string> OutputTargets::Claim(const std::string& what, const s
         }
     }
     claimed_.push_back({what, target});
+    return std::nullopt;
+}
+
+std::optional<std::string> OutputTargets::Reserve(const std::string& what, const std::filesystem::path& folder,
+                                                  const std::string& extension) {
+    for (const std::filesystem::path& input : inputs_) {
+        if (NamedLike(input, folder, extension)) return NamedLikeProblem("the input", input, what, folder, extension);
+    }
+    for (const Claimed& other : claimed_) {
+        if (NamedLike(other.path, folder, extension)) {
+            return NamedLikeProblem(other.what, other.path, what, folder, extension);
+        }
+    }
+    reserved_.push_back({what, folder, extension});
+    return std::nullopt;
+}
+
+std::optional<std::string> OutputTargets::ReservedProblem(const std::string& what,
+                                                          const std::filesystem::path& target) const {
+    for (const Reserved& reserved : reserved_) {
+        if (reserved.what != what && NamedLike(target, reserved.folder, reserved.extension)) {
+            return NamedLikeProblem(what, target, reserved.what, reserved.folder, reserved.extension);
+        }
+    }
     return std::nullopt;
 }
 

@@ -20,15 +20,32 @@ public:
     // it cannot be one.
     std::optional<std::string> Claim(const std::string& what, const std::filesystem::path& target);
 
+    // Keeps the names ending in `extension` (".igc", any case) directly in
+    // `folder` for the outputs of `what` alone: outputs whose names follow
+    // from the run (the IGC logs), so that an input or another output named
+    // like one is refused before the run rather than after it. Says why
+    // not when an input or an output claimed already has such a name.
+    std::optional<std::string> Reserve(const std::string& what, const std::filesystem::path& folder,
+                                       const std::string& extension);
+
 private:
     struct Claimed {
         std::string what;
         std::filesystem::path path;
     };
 
+    struct Reserved {
+        std::string what;
+        std::filesystem::path folder;
+        std::string extension;
+    };
+
+    std::optional<std::string> ReservedProblem(const std::string& what, const std::filesystem::path& target) const;
+
     std::vector<std::filesystem::path> inputs_;
     std::filesystem::path dataFolder_;
     std::vector<Claimed> claimed_;
+    std::vector<Reserved> reserved_;
 };
 
 }  // namespace simhost

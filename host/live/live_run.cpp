@@ -44,6 +44,13 @@ using Seconds = std::chrono::duration<double>;
 
 }  // namespace
 
+std::vector<std::filesystem::path> PageAssetFiles(const std::filesystem::path& pageDirectory,
+                                                  const std::filesystem::path& threeDirectory) {
+    std::vector<std::filesystem::path> files;
+    for (const AssetFile& asset : kAssets) files.push_back((asset.fromThree ? threeDirectory : pageDirectory) / asset.file);
+    return files;
+}
+
 std::vector<PageAsset> LoadPageAssets(const std::filesystem::path& pageDirectory,
                                       const std::filesystem::path& threeDirectory) {
     if (!std::filesystem::is_regular_file(threeDirectory / "three.module.js")) {
@@ -51,10 +58,10 @@ std::vector<PageAsset> LoadPageAssets(const std::filesystem::path& pageDirectory
             fmt::format("three.js is missing: no {}; the build installs it with npm ci (cmake --build --preset native)",
                         (threeDirectory / "three.module.js").string()));
     }
+    const std::vector<std::filesystem::path> files = PageAssetFiles(pageDirectory, threeDirectory);
     std::vector<PageAsset> assets;
-    for (const AssetFile& asset : kAssets) {
-        const std::filesystem::path folder = asset.fromThree ? threeDirectory : pageDirectory;
-        assets.push_back({asset.path, asset.contentType, ReadWhole(folder / asset.file)});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        assets.push_back({kAssets[i].path, kAssets[i].contentType, ReadWhole(files[i])});
     }
     return assets;
 }

@@ -31,6 +31,10 @@ public:
 std::vector<PageAsset> LoadPageAssets(const std::filesystem::path& pageDirectory,
                                       const std::filesystem::path& threeDirectory);
 
+// The files LoadPageAssets reads, for the run to claim as its inputs.
+std::vector<std::filesystem::path> PageAssetFiles(const std::filesystem::path& pageDirectory,
+                                                  const std::filesystem::path& threeDirectory);
+
 struct LiveReport {
     RunReport run;
     std::uint64_t frames = 0;

@@ -15,6 +15,11 @@ std::vector<PageAsset> LoadPageAssets(const std::filesystem::path&, const std::f
     throw AssetError(kNoLiveMode);
 }
 
+// No page is read without a live mode.
+std::vector<std::filesystem::path> PageAssetFiles(const std::filesystem::path&, const std::filesystem::path&) {
+    return {};
+}
+
 LiveReport RunLive(const Scenario&, const RunOptions&, const LiveSettings&, Console*,
                    const std::function<void(const std::string&)>&) {
     throw ServerError(kNoLiveMode);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -492,7 +493,7 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
         {{"--plugin", SIMHOST_WELL_BEHAVED, "--trace", SIMHOST_WELL_BEHAVED}, "", 2, "would overwrite the input"},
         {{"--trace", plot, "--plot", folder.string() + "/./p.svg"}, "", 2,
          "--plot " + folder.string() + "/./p.svg is the same file as --trace " + plot},
-        {{"--trace", "/dev/full"}, "", 2, fail + "/dev/full: it is not a regular file"},
+        {{"--trace", "/dev/full"}, "", 2, fail + "/dev/full: it lies under /dev"},
         {{"--trace", trace, "--plot", plot, "--plugin", SIMHOST_WRONG_VERSION}, "", 3, "plug-in refused"},
         {{"--trace", trace}, fullDisk, 1, fail + trace + ": File too large"},
         {{"--replay", replay}, fullDisk, 1, fail + replay + ": File too large"},
@@ -519,6 +520,72 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"flight.toml", "old.csv", "p.svg", "r.html"}));
     EXPECT_EQ(Contents(trace).rfind("time_s,", 0), 0u);
+}
+
+// Every file the run reads is claimed as an input, links are followed to
+// where they lead, and the IGC logs' names are kept for them: a clash is
+// refused before anything flies, with every file as it was.
+TEST(EndToEndTest, AnOutputOverAFileTheRunReadsOrDependsOnIsRefusedBeforeTheRun) {
+    const testing_support::ScratchFolder scratch("simhost_inputs");
+    const std::filesystem::path& folder = scratch.Path();
+    const std::string program = (folder / "simhost").string();
+    std::filesystem::copy_file(SIMHOST_PROGRAM, program);
+    std::filesystem::create_directories(folder / "page");
+    std::filesystem::create_directories(folder / "three");
+    std::filesystem::create_directories(folder / "logs");
+    for (const char* name : {"index.html", "style.css", "live.js", "scene.js", "panels.js", "controls.js", "map.js"}) {
+        std::ofstream(folder / "page" / name) << "page\n";
+    }
+    std::ofstream(folder / "three" / "three.module.js") << "three\n";
+    std::filesystem::create_symlink("/proc/self/fd/1", folder / "stdout.csv");
+    std::filesystem::create_symlink(program, folder / "program.svg");
+    const std::string scenario = kData + "/scenarios/one_glider.toml";
+    const std::string live = "--live --port 0 --live-page " + (folder / "page").string() + " --three " +
+                             (folder / "three").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"--trace " + program, "--trace " + program + " would overwrite the input " + program},
+        {"--plot " + (folder / "program.svg").string(), "would overwrite the input " + program},
+        {live + " --trace " + (folder / "page/index.html").string(), "would overwrite the input"},
+        {live + " --trace " + (folder / "three/three.module.js").string(), "would overwrite the input"},
+        {"--igc " + (folder / "logs").string() + " --trace " + (folder / "logs/run.IGC").string(),
+         "is named like the files (.igc) that --igc writes into"},
+        {"--trace " + (folder / "stdout.csv").string(), "it leads to /proc/"},
+    };
+    const auto before = FilesIn(folder);
+    const std::string programBytes = Contents(program);
+    for (const auto& [options, message] : cases) {
+        SCOPED_TRACE(options);
+        std::vector<std::string> arguments = {scenario, "--quiet"};
+        std::istringstream words(options);
+        for (std::string word; words >> word;) arguments.push_back(word);
+        const ProgramRun run = RunSimhost(arguments, "", program);
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");  // nothing flown
+        EXPECT_EQ(FilesIn(folder), before);
+        EXPECT_TRUE(FilesIn(folder / "logs").empty());
+        EXPECT_EQ(Contents(folder / "page/index.html"), "page\n");
+    }
+    EXPECT_EQ(Contents(program), programBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "stdout.csv"));
+}
+
+// The timeline is the run's main output: when standard output cannot take
+// it the run fails, and a reader that goes away ends the run with no
+// temporary file left beside an output.
+TEST(EndToEndTest, StandardOutputThatCannotBeWrittenFailsTheRunAndLeavesNoTemporaryFile) {
+    const testing_support::ScratchFolder scratch("simhost_standard_output");
+    const std::filesystem::path& folder = scratch.Path();
+    const std::string trace = (folder / "trace.csv").string();
+    const ProgramRun full = RunSimhost({"--trace", trace}, "exec >/dev/full; ");
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_NE(full.err.find("simhost: cannot write to standard output"), std::string::npos) << full.err;
+    // The timeline of --verbose is more than a pipe holds, and the reader
+    // takes one byte.
+    const ProgramRun cut = RunSimhost({"--verbose", "--trace", trace}, R"(sh -c '"$0" "$@" | dd bs=1 count=1 2>/dev/null' )");
+    EXPECT_EQ(cut.out.size(), 1u);
+    for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name, "trace.csv");
+    EXPECT_TRUE(FilesIn(folder).size() <= 1u);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,14 +107,16 @@ TEST_F(OutputFileTest, ACommittedFileHasTheModeOfANewFile) {
 
 TEST_F(OutputFileTest, TargetsThatCannotBeWrittenAreRefusedAtOnce) {
     std::filesystem::create_directories(In("folder.csv"));
+    ASSERT_EQ(mkfifo(In("pipe.csv").c_str(), 0600), 0);
     const struct {
         std::filesystem::path target;
         const char* reason;
     } cases[] = {
         {In("folder.csv"), "it is a folder"},
-        {"/dev/full", "it is not a regular file"},
+        {In("pipe.csv"), "it is not a regular file"},
+        {"/dev/full", "it lies under /dev"},
         {In("missing/out.csv"), "does not exist"},
-        {"/proc/simhost-out.csv", "cannot create a file in /proc"},
+        {"/proc/simhost-out.csv", "it lies under /proc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -124,7 +129,9 @@ TEST_F(OutputFileTest, TargetsThatCannotBeWrittenAreRefusedAtOnce) {
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
     }
-    EXPECT_EQ(Names(), std::vector<std::string>{"folder.csv"});
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.csv", "pipe.csv"}));
 }
 
 // A file size limit stands in for a full disk: writes beyond it fail.
@@ -223,25 +230,132 @@ TEST_F(OutputFileTest, AnOutputMayNotBeAnInputNorLieInTheDataFolderNorRepeatAnot
     }
 }
 
-// Ctrl+C in the middle of a run: the half-written output's temporary file
-// goes, the target stays as it was, and the signal still ends the process.
-TEST_F(OutputFileTest, AnInterruptRemovesTheUnfinishedFileAndStillEndsTheProcess) {
+// A signal in the middle of a run (Ctrl+C, a SIGTERM, the terminal hanging
+// up, the reader of the output going away): the half-written output's
+// temporary file goes, the target stays as it was, and the signal still
+// ends the process.
+TEST_F(OutputFileTest, ASignalThatEndsTheRunRemovesTheUnfinishedFileAndStillEndsTheProcess) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::filesystem::path target = In("trace.csv");
+        Put(target, "old");
+        EXPECT_EXIT(
+            {
+                RemoveFilesOnSignals(SignalsHandled::kAll);
+                OutputFile committed(In("done.csv"));
+                committed.Commit();
+                OutputFile unfinished(target);
+                unfinished.Write("half a trace");
+                std::raise(signal);
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_EQ(Read(target), "old");
+        std::vector<std::string> names = Names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"done.csv", "trace.csv"}));
+    }
+}
+
+// Past the file size limit the write fails (and is reported) instead of the
+// signal ending the process with the temporary file left behind.
+TEST_F(OutputFileTest, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProcess) {
     const std::filesystem::path target = In("trace.csv");
-    Put(target, "old");
-    EXPECT_EXIT(
-        {
-            RemoveFilesOnInterrupt();
-            OutputFile committed(In("done.csv"));
-            committed.Commit();
-            OutputFile unfinished(target);
-            unfinished.Write("half a trace");
-            std::raise(SIGINT);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
-    EXPECT_EQ(Read(target), "old");
-    std::vector<std::string> names = Names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"done.csv", "trace.csv"}));
+    // Exits 0 when the write failed with nothing left behind.
+    const auto writePastTheLimit = [&target] {
+        RemoveFilesOnSignals(SignalsHandled::kAll);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            OutputFile file(target);
+            file.Write(std::string(100000, 'x'));
+            file.Commit();
+        } catch (const OutputError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::exit(std::filesystem::is_empty(target.parent_path()) ? 0 : 1);
+        }
+        std::exit(2);
+    };
+    EXPECT_EXIT(writePastTheLimit(), ::testing::ExitedWithCode(0), "cannot write .*trace.csv: File too large");
+}
+
+// An output given as a link is written where the link leads, and the link
+// stays; a link (or a folder link) into /dev or /proc is no output.
+TEST_F(OutputFileTest, AnOutputIsWrittenAtTheEndOfItsLinksAndNeverUnderDevOrProc) {
+    std::filesystem::create_directories(In("elsewhere"));
+    std::filesystem::create_symlink(In("elsewhere/trace.csv"), In("link.csv"));
+    std::filesystem::create_symlink("link.csv", In("link-to-link.csv"));
+    {
+        OutputFile file(In("link-to-link.csv"));
+        file.Write("rows");
+        file.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(In("link.csv")));
+    EXPECT_TRUE(std::filesystem::is_symlink(In("link-to-link.csv")));
+    EXPECT_EQ(Read(In("elsewhere/trace.csv")), "rows");
+
+    std::filesystem::create_symlink("/proc/self/fd/1", In("stdout.csv"));
+    std::filesystem::create_symlink("/dev/null", In("null.csv"));
+    std::filesystem::create_symlink("null.csv", In("to-null.csv"));
+    std::filesystem::create_symlink("/proc/self/fd", In("descriptors"));
+    std::filesystem::create_symlink("loop-b", In("loop-a"));
+    std::filesystem::create_symlink("loop-a", In("loop-b"));
+    const std::pair<std::filesystem::path, std::string> refused[] = {
+        {In("stdout.csv"), "it leads to /proc/"},
+        {In("to-null.csv"), "it leads to /dev/null, under /dev"},
+        {In("descriptors/1"), "it lies under /proc"},
+        {"/proc/self/fd/1", "it lies under /proc"},
+        {"/dev/shm/simhost-trace.csv", "it lies under /dev"},
+        {In("loop-a"), "it is a chain of more than 40 symbolic links"},
+    };
+    for (const auto& [target, problem] : refused) {
+        SCOPED_TRACE(target);
+        try {
+            OutputFile file(target);
+            ADD_FAILURE() << "taken";
+        } catch (const OutputError& error) {
+            EXPECT_NE(std::string(error.what()).find("cannot write " + target.string() + ": " + problem),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/simhost-trace.csv"));
+}
+
+// The IGC logs' names follow from the run: an output or an input named like
+// one in their folder is refused before the run, in either order of claims.
+TEST_F(OutputFileTest, NamesKeptForTheIgcLogsAreRefusedToEveryOtherOutputAndInput) {
+    const std::filesystem::path logs = In("logs");
+    std::filesystem::create_directories(logs);
+    OutputTargets targets({In("flight.toml")}, In("data"));
+    ASSERT_FALSE(targets.Claim("--trace", logs / "early.igc"));
+    const auto early = targets.Reserve("--igc", logs, ".igc");
+    ASSERT_TRUE(early);
+    EXPECT_NE(early->find("--trace " + (logs / "early.igc").string() + " is named like the files (.igc)"),
+              std::string::npos)
+        << *early;
+
+    OutputTargets fresh({In("flight.toml")}, In("data"));
+    ASSERT_FALSE(fresh.Reserve("--igc", logs, ".igc"));
+    const struct {
+        std::filesystem::path target;
+        bool taken;
+    } cases[] = {
+        {logs / "2023-11-14-XTH-GLD1-01.IGC", false},
+        {logs / "late.igc", false},
+        {In("logs/./other.Igc"), false},
+        {logs / "flight.kml", true},
+        {logs / "sub" / "x.igc", true},
+        {In("x.igc"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(!fresh.Claim("--kml", c.target), c.taken);
+    }
+    EXPECT_FALSE(fresh.Claim("--igc", logs / "2023-11-14-XTH-GLD1-01.IGC"));  // the logs themselves
+
+    OutputTargets withInput({logs / "notes.IGC"}, In("data"));
+    EXPECT_TRUE(withInput.Reserve("--igc", In("logs/"), ".igc"));
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ std::string Quoted(const std::string& argument) {
 
 }  // namespace
 
-ProgramRun RunSimhost(const std::vector<std::string>& arguments, const std::string& shell) {
+ProgramRun RunSimhost(const std::vector<std::string>& arguments, const std::string& shell, const std::string& program) {
     char errTemplate[] = "/tmp/simhost_test_err_XXXXXX";
     const int errFile = mkstemp(errTemplate);
-    std::string command = shell + Quoted(SIMHOST_PROGRAM);
+    std::string command = shell + Quoted(program);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " 2>" + Quoted(errTemplate) + " </dev/null";
 

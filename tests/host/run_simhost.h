@@ -13,8 +13,10 @@ struct ProgramRun {
     std::vector<std::string> lines;  // of `out`
 };
 
-// Runs simhost with these arguments (each quoted for the shell). `shell`
-// is put before the program in the shell's command (limits, traps).
-ProgramRun RunSimhost(const std::vector<std::string>& arguments, const std::string& shell = "");
+// Runs simhost (or `program`, a copy of it) with these arguments (each
+// quoted for the shell). `shell` is put before the program in the shell's
+// command (limits, traps).
+ProgramRun RunSimhost(const std::vector<std::string>& arguments, const std::string& shell = "",
+                      const std::string& program = SIMHOST_PROGRAM);
 
 }  // namespace simhost::testing_support
