@@ -1,28 +1,17 @@
 #include "common/output_path.h"
 
-#include <array>
 #include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "kit/file_kind.h"
 
 namespace simhost {
 namespace {
 
 // As many links as the kernel follows before it gives up (ELOOP).
 constexpr int kMostLinks = 40;
-
-constexpr std::array<std::string_view, 3> kSystemFolders = {"/dev", "/proc", "/sys"};
-
-std::optional<std::string_view> SystemFolderOf(const std::filesystem::path& path) {
-    const std::string text = path.generic_string();
-    for (const std::string_view folder : kSystemFolders) {
-        if (text.compare(0, folder.size(), folder) == 0 && (text.size() == folder.size() || text[folder.size()] == '/')) {
-            return folder;
-        }
-    }
-    return std::nullopt;
-}
 
 // The path with its folder's links (and "." and "..") resolved as far as
 // the folders exist; the last name is left as it is.
@@ -40,7 +29,7 @@ std::filesystem::path WithFolderResolved(const std::filesystem::path& path) {
 OutputPath ResolveOutputPath(const std::filesystem::path& target) {
     OutputPath resolved{WithFolderResolved(target), std::nullopt};
     for (int links = 0;; ++links) {
-        if (const auto folder = SystemFolderOf(resolved.path)) {
+        if (const auto folder = thermix::kit::SystemFolderOf(resolved.path)) {
             resolved.why = resolved.path == WithFolderResolved(target)
                                ? fmt::format("it lies under {}, which holds no files to write", *folder)
                                : fmt::format("it leads to {}, under {}, which holds no files to write",

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "kit/file_kind.h"
 #include <fmt/ranges.h>
 
 namespace simhost {
@@ -45,13 +47,12 @@ DocumentError SyntaxError(const toml::parse_error& error, const std::string& sou
 }  // namespace
 
 toml::table ParseTomlFile(const std::string& path) {
-    // A pipe or a device would block or never end; an empty file is no
-    // document at all.
+    // A pipe or a device would block or never end, a file of /proc reads
+    // as something else each time; an empty file is no document at all.
+    if (const auto kind = thermix::kit::NotADataFile(path))
+        throw DocumentError(fmt::format("{}: not a regular file: {}", path, *kind));
     std::error_code statusError;
     const std::filesystem::file_status status = std::filesystem::status(path, statusError);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw DocumentError(fmt::format("{}: not a regular file", path));
-    }
     if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, statusError) == 0 &&
         !statusError) {
         throw DocumentError(fmt::format("{}: the file is empty", path));

@@ -35,6 +35,11 @@ public:
     // The address of the export `name` (a plain name), or null.
     void* Symbol(const char* name) const;
 
+    // True when an export's address is code to call: a function in its
+    // library's symbol table (POSIX), executable memory (Windows). An entry
+    // point exported as data would crash the host at its first call.
+    static bool IsFunction(void* symbol);
+
     // Drops this handle. False with `error` set when the loader reports a
     // failure; whether the library really left the process is IsLoaded's
     // answer afterwards.

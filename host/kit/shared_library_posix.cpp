@@ -1,5 +1,6 @@
 // The POSIX loader: dlopen, dlsym, dlclose.
 #include <dlfcn.h>
+#include <link.h>
 
 #include "kit/shared_library.h"
 
@@ -44,6 +45,15 @@ SharedLibrary::~SharedLibrary() {
 void* SharedLibrary::Symbol(const char* name) const {
     dlerror();
     return dlsym(handle_, name);
+}
+
+bool SharedLibrary::IsFunction(void* symbol) {
+    Dl_info info{};
+    void* found = nullptr;
+    if (dladdr1(symbol, &info, &found, RTLD_DL_SYMENT) == 0 || found == nullptr) return false;
+    // The type's bits are the same in both classes' symbols.
+    const unsigned type = ELF64_ST_TYPE(static_cast<const ElfW(Sym)*>(found)->st_info);
+    return type == STT_FUNC || type == STT_GNU_IFUNC;
 }
 
 bool SharedLibrary::Close(std::string& error) {

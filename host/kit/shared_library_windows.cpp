@@ -43,6 +43,13 @@ void* SharedLibrary::Symbol(const char* name) const {
     return symbol;
 }
 
+bool SharedLibrary::IsFunction(void* symbol) {
+    MEMORY_BASIC_INFORMATION memory{};
+    if (VirtualQuery(symbol, &memory, sizeof memory) == 0) return false;
+    constexpr DWORD kExecutable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    return memory.State == MEM_COMMIT && (memory.Protect & kExecutable) != 0;
+}
+
 bool SharedLibrary::Close(std::string& error) {
     if (handle_ == nullptr) return true;
     HMODULE module = static_cast<HMODULE>(handle_);

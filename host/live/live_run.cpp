@@ -47,7 +47,8 @@ using Seconds = std::chrono::duration<double>;
 std::vector<std::filesystem::path> PageAssetFiles(const std::filesystem::path& pageDirectory,
                                                   const std::filesystem::path& threeDirectory) {
     std::vector<std::filesystem::path> files;
-    for (const AssetFile& asset : kAssets) files.push_back((asset.fromThree ? threeDirectory : pageDirectory) / asset.file);
+    for (const AssetFile& asset : kAssets)
+        files.push_back((asset.fromThree ? threeDirectory : pageDirectory) / asset.file);
     return files;
 }
 

@@ -3,6 +3,8 @@
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -49,6 +51,62 @@ std::optional<std::string> HeaderProblem(const ElfW(Ehdr) & header) {
     return std::nullopt;
 }
 
+// The file-backed part of a loadable segment holds [address, address + size).
+bool Mapped(const std::vector<ElfW(Phdr)>& segments, std::uint64_t address, std::uint64_t size) {
+    for (const ElfW(Phdr) & segment : segments) {
+        if (segment.p_type != PT_LOAD || address < segment.p_vaddr) continue;
+        const std::uint64_t into = address - segment.p_vaddr;
+        if (into <= segment.p_filesz && size <= segment.p_filesz - into) return true;
+    }
+    return false;
+}
+
+// The dynamic entries whose value is an address the loader reads through.
+bool IsAddressTag(ElfW(Sxword) tag) {
+    switch (tag) {
+        case DT_HASH:
+        case DT_GNU_HASH:
+        case DT_STRTAB:
+        case DT_SYMTAB:
+        case DT_RELA:
+        case DT_REL:
+        case DT_JMPREL:
+        case DT_INIT:
+        case DT_FINI:
+        case DT_INIT_ARRAY:
+        case DT_FINI_ARRAY:
+        case DT_VERSYM:
+        case DT_VERDEF:
+        case DT_VERNEED: return true;
+        default: return false;
+    }
+}
+
+// The loader reads the dynamic section where a loadable segment maps it,
+// and every table it names there: each must lie inside one, or the loader
+// reads unmapped memory.
+std::optional<std::string> DynamicSectionProblem(std::ifstream& file, const std::vector<ElfW(Phdr)>& segments) {
+    const auto dynamic = std::find_if(segments.begin(), segments.end(),
+                                      [](const ElfW(Phdr) & segment) { return segment.p_type == PT_DYNAMIC; });
+    if (dynamic == segments.end()) return std::string("it has no dynamic section, so it exports nothing");
+    if (!Mapped(segments, dynamic->p_vaddr, dynamic->p_filesz)) {
+        return fmt::format("its dynamic section (at address {:#x}, {} bytes) lies outside every loadable segment",
+                           static_cast<std::uint64_t>(dynamic->p_vaddr), static_cast<std::uint64_t>(dynamic->p_filesz));
+    }
+    std::vector<ElfW(Dyn)> entries(dynamic->p_filesz / sizeof(ElfW(Dyn)));
+    if (!ReadAt(file, dynamic->p_offset, entries.data(), entries.size() * sizeof(ElfW(Dyn)))) {
+        return std::string("it is cut short: its dynamic section ends past the end of the file");
+    }
+    for (const ElfW(Dyn) & entry : entries) {
+        if (entry.d_tag == DT_NULL) return std::nullopt;
+        if (IsAddressTag(entry.d_tag) && !Mapped(segments, entry.d_un.d_ptr, 1)) {
+            return fmt::format("its dynamic entry {} names address {:#x}, outside every loadable segment",
+                               static_cast<std::int64_t>(entry.d_tag), static_cast<std::uint64_t>(entry.d_un.d_ptr));
+        }
+    }
+    return std::string("its dynamic section has no end marker");
+}
+
 }  // namespace
 
 std::optional<std::string> LibraryImageProblem(const std::filesystem::path& path) {
@@ -76,7 +134,7 @@ std::optional<std::string> LibraryImageProblem(const std::filesystem::path& path
                 i, static_cast<std::uint64_t>(segment.p_offset) + segment.p_filesz, size);
         }
     }
-    return std::nullopt;
+    return DynamicSectionProblem(file, segments);
 }
 
 }  // namespace simhost

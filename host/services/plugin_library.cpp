@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/file_kind.h"
 #include "kit/plugin_exports.h"
 #include "services/library_image_check.h"
 
@@ -30,6 +31,9 @@ constexpr thermix::kit::PrepareLibrary kPrepare = nullptr;
 }  // namespace
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& named) {
+    if (const auto kind = thermix::kit::NotADataFile(named)) {
+        throw PluginLoadError(fmt::format("plug-in library {} is {}, not a library file", named.string(), *kind));
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(named, error)) {
         throw PluginLoadError(fmt::format("plug-in library {} not found", named.string()));
@@ -50,6 +54,12 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
         throw PluginLoadError(
             fmt::format("{} is not a plug-in: it does not export {}", path.string(), missing.front()));
     }
+    thermix::ForEachExport(entries, [&](const char* name, auto&) {
+        if (!thermix::kit::SharedLibrary::IsFunction(library->library_->Symbol(name))) {
+            throw PluginLoadError(
+                fmt::format("{} is not a plug-in: its export {} is data, not a function", path.string(), name));
+        }
+    });
     const std::int32_t version = entries.DLLGetSDKVersion();
     if (version != thermix::kSdkVersion) {
         throw PluginLoadError(fmt::format("{} is built for SDK version {}; this host speaks version {}", path.string(),

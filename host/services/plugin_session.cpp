@@ -80,6 +80,11 @@ void PluginSession::Start() {
     std::memset(&description_, 0, sizeof description_);
     const std::int32_t result = entries.DLLInit(&hooks_, &description_.info, registrationValue_);
     started_ = true;
+    // 0 is the plug-in's own refusal; the run would fail later for want of
+    // what it did not set up.
+    if (result == 0) {
+        throw PluginLoadError(fmt::format("{} did not start: DLLInit answered 0", library_.Path().string()));
+    }
     const thermix::PluginInfo& info = description_.info;
     for (const auto* field :
          {&info.pluginName, &info.makerText, &info.authorText, &info.versionText, &info.contactText}) {

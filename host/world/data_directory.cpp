@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "kit/file_kind.h"
+
 namespace simhost {
 
 std::optional<std::string> RefusedFileName(std::string_view name) {
@@ -24,6 +26,11 @@ std::filesystem::path DataDirectory::Resolve(std::string_view name) const {
         throw std::invalid_argument(fmt::format("file name \"{}\" refused: it {}", name, *reason));
     }
     std::filesystem::path path = root_ / std::string(name);
+    if (withheld_.count(std::string(name)) == 0) {
+        if (const auto kind = thermix::kit::NotADataFile(path)) {
+            throw std::runtime_error(fmt::format("{} is {}, not a data file", path.string(), *kind));
+        }
+    }
     if (withheld_.count(std::string(name)) != 0 || !std::filesystem::is_regular_file(path)) {
         throw std::runtime_error(fmt::format("{} not found", path.string()));
     }

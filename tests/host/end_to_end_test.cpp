@@ -1,9 +1,12 @@
 // Whole runs of real scenarios through the real plug-in library, as the
 // simhost program flies them.
+#include <elf.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -403,6 +406,29 @@ TEST(EndToEndTest, WhatTheScenarioAskedForAndDidNotHappenIsReportedAtTheEnd) {
     EXPECT_LT(Find(strict, "run ended: error"), strict.lines.size());
 }
 
+// A model file that is a pipe would block the run; it is reported for what
+// it is, and that glider is left out as for a missing file.
+TEST(EndToEndTest, AModelFileThatIsNoFileIsReportedForWhatItIs) {
+    const testing_support::ScratchFolder scratch("simhost_odd_models");
+    const std::filesystem::path& folder = scratch.Path();
+    std::filesystem::copy(kData, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder / "plugin/buddy_gglider2.boy");
+    ASSERT_EQ(mkfifo((folder / "plugin/buddy_gglider2.boy").c_str(), 0600), 0);
+    std::filesystem::remove(folder / "plugin/buddy_gglider3.boy");
+    std::filesystem::create_directories(folder / "plugin/buddy_gglider3.boy");
+    const ProgramRun run = RunSimhost({"--data", folder.string(), "--calendar-time", kPinnedTime});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    for (const auto& [model, kind] : {std::pair<std::string, std::string>{"buddy_gglider2.boy", "a named pipe (FIFO)"},
+                                      {"buddy_gglider3.boy", "a folder"}}) {
+        EXPECT_EQ(LinesWith(run, "no object from \"" + model + "\": " + (folder / "plugin" / model).string() + " is " +
+                                     kind + ", not a data file")
+                      .size(),
+                  1u)
+            << run.out;
+    }
+    EXPECT_EQ(LinesWith(run, "created from buddy_gglider1.boy").size(), 1u) << run.out;
+}
+
 TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
     const testing_support::ScratchFolder scratch("simhost_no_airfields");
     const std::filesystem::path& folder = scratch.Path();
@@ -434,8 +460,9 @@ TEST(EndToEndTest, AScenarioMustBeARegularFileWithContent) {
     const std::string empty = (folder / "empty.toml").string();
     std::ofstream{empty};
     const std::pair<std::string, std::string> cases[] = {
-        {pipe, pipe + ": not a regular file"},
-        {"/dev/null", "/dev/null: not a regular file"},
+        {pipe, pipe + ": not a regular file: a named pipe (FIFO)"},
+        {"/dev/null", "/dev/null: not a regular file: a device"},
+        {"/proc/self/status", "/proc/self/status: not a regular file: a file of /proc"},
         {empty, empty + ": the file is empty"},
     };
     for (const auto& [scenario, message] : cases) {
@@ -522,6 +549,64 @@ TEST(EndToEndTest, OutputsAreRefusedBeforeAnythingStartsAndPutInPlaceOnlyWhenCom
     EXPECT_EQ(Contents(trace).rfind("time_s,", 0), 0u);
 }
 
+// A copy of the library at `from` whose dynamic section `patch` changes
+// (its program header, its entries), as a crafted or damaged library would.
+template <class Patch>
+void WritePatchedLibrary(const std::string& from, const std::filesystem::path& to, Patch patch) {
+    std::string bytes = Contents(from);
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+        char* at = bytes.data() + header.e_phoff + i * sizeof(ElfW(Phdr));
+        ElfW(Phdr) segment{};
+        std::memcpy(&segment, at, sizeof segment);
+        if (segment.p_type != PT_DYNAMIC) continue;
+        std::vector<ElfW(Dyn)> entries(segment.p_filesz / sizeof(ElfW(Dyn)));
+        std::memcpy(entries.data(), bytes.data() + segment.p_offset, entries.size() * sizeof(ElfW(Dyn)));
+        patch(segment, entries);
+        std::memcpy(at, &segment, sizeof segment);
+        std::memcpy(bytes.data() + segment.p_offset, entries.data(), entries.size() * sizeof(ElfW(Dyn)));
+    }
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
+// Libraries that pass for ELF shared objects but would crash the host (in
+// the loader, or at the first call), a plug-in that does not start, and
+// names that are no library file: each is refused with status 3 and says
+// what it is.
+TEST(EndToEndTest, ALibraryThatWouldCrashOrDoesNotStartIsRefusedAndSaysWhatItIs) {
+    const testing_support::ScratchFolder scratch("simhost_crafted_libraries");
+    const std::filesystem::path& folder = scratch.Path();
+    WritePatchedLibrary(SIMHOST_WELL_BEHAVED, folder / "dynamic_elsewhere.so",
+                        [](ElfW(Phdr) & dynamic, std::vector<ElfW(Dyn)>&) { dynamic.p_vaddr += 0x40000000; });
+    WritePatchedLibrary(SIMHOST_WELL_BEHAVED, folder / "strings_elsewhere.so",
+                        [](ElfW(Phdr)&, std::vector<ElfW(Dyn)>& entries) {
+                            for (ElfW(Dyn) & entry : entries) {
+                                if (entry.d_tag == DT_STRTAB) entry.d_un.d_ptr += 0x40000000;
+                            }
+                        });
+    const std::string pipe = (folder / "pipe.so").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {SIMHOST_DATA_EXPORTS, "is not a plug-in: its export DLLGetSDKVersion is data, not a function"},
+        {(folder / "dynamic_elsewhere.so").string(), "its dynamic section (at address 0x4"},
+        {(folder / "strings_elsewhere.so").string(),
+         "its dynamic entry " + std::to_string(DT_STRTAB) + " names address 0x4"},
+        {SIMHOST_INIT_FAILS, "did not start: DLLInit answered 0"},
+        {folder.string(), "plug-in library " + folder.string() + " is a folder, not a library file"},
+        {pipe, "plug-in library " + pipe + " is a named pipe (FIFO), not a library file"},
+    };
+    const std::string idle = std::string(SIMHOST_FIXTURE_DIR "/idle.toml");
+    for (const auto& [plugin, message] : cases) {
+        SCOPED_TRACE(plugin);
+        const ProgramRun run = RunSimhost({idle, "--plugin", plugin});
+        EXPECT_EQ(run.exitStatus, 3) << run.err;
+        EXPECT_NE(run.err.find("simhost: plug-in refused: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(LinesWith(run, "run ended").size(), 0u);
+    }
+}
+
 // Every file the run reads is claimed as an input, links are followed to
 // where they lead, and the IGC logs' names are kept for them: a clash is
 // refused before anything flies, with every file as it was.
@@ -582,7 +667,8 @@ TEST(EndToEndTest, StandardOutputThatCannotBeWrittenFailsTheRunAndLeavesNoTempor
     EXPECT_NE(full.err.find("simhost: cannot write to standard output"), std::string::npos) << full.err;
     // The timeline of --verbose is more than a pipe holds, and the reader
     // takes one byte.
-    const ProgramRun cut = RunSimhost({"--verbose", "--trace", trace}, R"(sh -c '"$0" "$@" | dd bs=1 count=1 2>/dev/null' )");
+    const ProgramRun cut = RunSimhost({"--verbose", "--trace", trace},
+                                      R"(sh -c '"$0" "$@" | dd bs=1 count=1 2>/dev/null' )");
     EXPECT_EQ(cut.out.size(), 1u);
     for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name, "trace.csv");
     EXPECT_TRUE(FilesIn(folder).size() <= 1u);
