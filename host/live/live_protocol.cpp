@@ -1,5 +1,6 @@
 #include "live/live_protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -61,7 +62,7 @@ ClientRequest ParseControls(const json& message) {
 
 std::string KeyText(const json& message, const char* name) {
     std::string key = Text(message, name);
-    if (!ParseKeyChord(key)) throw FieldProblem{fmt::format(R"("{}": "{}" names no key)", name, key)};
+    if (!ParseKeyChord(key)) throw FieldProblem{fmt::format(R"("{}": "{}" names no key)", name, Echoed(key))};
     return key;
 }
 
@@ -81,7 +82,7 @@ ClientRequest ParseSim(const json& message) {
         }
         return request;
     }
-    throw FieldProblem{fmt::format(R"("command": "{}" is no command)", name)};
+    throw FieldProblem{fmt::format(R"("command": "{}" is no command)", Echoed(name))};
 }
 
 std::optional<ClientRequest> ParseByType(const std::string& type, const json& message) {
@@ -116,7 +117,25 @@ std::variant<ClientRequest, ProtocolError> ParseClientMessage(std::string_view t
     } catch (const FieldProblem& problem) {
         return ProtocolError{"bad_field", problem.detail};
     }
-    return ProtocolError{"unknown_type", fmt::format("no message has the type \"{}\"", type->get<std::string>())};
+    return ProtocolError{"unknown_type",
+                         fmt::format("no message has the type \"{}\"", Echoed(type->get<std::string>()))};
+}
+
+std::string Echoed(std::string_view text) {
+    const bool cut = text.size() > kEchoedBytes;
+    std::size_t end = std::min(text.size(), kEchoedBytes);
+    // Back to the first byte of a character (UTF-8 continuation bytes are 10xxxxxx).
+    while (cut && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+    std::string echoed;
+    for (const char c : text.substr(0, end)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20U || byte == 0x7FU) {
+            echoed += fmt::format("\\u{:04x}", byte);
+        } else {
+            echoed += c;
+        }
+    }
+    return cut ? echoed + "…" : echoed;
 }
 
 std::string ErrorMessage(const ProtocolError& error) {

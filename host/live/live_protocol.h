@@ -53,6 +53,13 @@ struct ProtocolError {
 
 std::variant<ClientRequest, ProtocolError> ParseClientMessage(std::string_view text);
 
+// A client's text as an error reply (and the log line) quotes it: at most
+// kEchoedBytes of it, cut at a character's start and marked "…" when cut,
+// with control characters written \u00XX, so that neither grows with what
+// the client sent nor reaches a terminal raw.
+inline constexpr std::size_t kEchoedBytes = 32;
+std::string Echoed(std::string_view text);
+
 // {"type":"error","version":1,"code":…,"detail":…}
 std::string ErrorMessage(const ProtocolError& error);
 

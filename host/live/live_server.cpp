@@ -83,7 +83,7 @@ struct LiveServer::Impl {
     Handlers handlers;
     net::ip::address address;
     tcp::acceptor acceptor{io};
-    net::signal_set signals{io, SIGINT, SIGTERM};
+    net::signal_set signals{io, SIGINT, SIGTERM, SIGHUP};
     net::steady_timer shutdownTimer{io};
     std::vector<std::string> allowedHosts;
     bool anyHost = false;
@@ -106,15 +106,28 @@ public:
     // The handshake's answer is made from the request at once.
     void Accept(const http::request<http::string_body>& request) {
         beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeout.idle_timeout = server_.settings.idleTimeout;
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
         ws_.read_message_max(kHardMessageLimit);
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccept(error); });
     }
 
-    // `droppable` messages (states) are skipped while the client lags behind.
+    // `droppable` messages (states) are skipped while the queue holds half
+    // of a cap; any other message that would pass a cap closes the client.
     void Queue(std::shared_ptr<const std::string> message, bool droppable) {
         if (closing_) return;
-        if (droppable && queue_.size() >= server_.settings.maxQueuedMessages) return;
+        const ServerSettings& settings = server_.settings;
+        if (droppable && (queue_.size() >= settings.maxQueuedMessages / 2 ||
+                          queuedBytes_ + message->size() > settings.maxQueuedBytes / 2)) {
+            return;
+        }
+        if (queue_.size() >= settings.maxQueuedMessages || queuedBytes_ + message->size() > settings.maxQueuedBytes) {
+            FellBehind();
+            return;
+        }
+        queuedBytes_ += message->size();
         queue_.push_back(std::move(message));
         if (!writing_) Write();
     }
@@ -165,10 +178,11 @@ private:
     }
 
     void OnWrite(beast::error_code error) {
+        queuedBytes_ -= queue_.front()->size();
         queue_.pop_front();
         writing_ = false;
         if (error) {
-            queue_.clear();
+            DropQueue();
             return;
         }
         if (!queue_.empty()) {
@@ -176,6 +190,27 @@ private:
         } else if (closeAfterWrites_) {
             Close();
         }
+    }
+
+    // Drops what waits, but not the message being written: its bytes are in
+    // use until its write ends.
+    void DropQueue() {
+        const std::size_t inFlight = writing_ ? 1 : 0;
+        while (queue_.size() > inFlight) {
+            queuedBytes_ -= queue_.back()->size();
+            queue_.pop_back();
+        }
+    }
+
+    // A client that reads nothing while messages pile up: its socket is
+    // closed at once (a closing handshake would wait behind the writes it
+    // does not read), which ends its read and unregisters it.
+    void FellBehind() {
+        fmt::print(stderr, "simhost: live client {}: closed: it fell behind ({} messages, {} bytes not read)\n", id_,
+                   queue_.size(), queuedBytes_);
+        closing_ = true;
+        DropQueue();
+        beast::get_lowest_layer(ws_).close();
     }
 
     void Close() {
@@ -188,6 +223,7 @@ private:
     LiveServer::Impl& server_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> queue_;
+    std::size_t queuedBytes_ = 0;
     TokenBucket bucket_;
     SteadyClock::time_point lastRateNotice_{};
     ClientId id_ = 0;
@@ -214,8 +250,12 @@ public:
 private:
     void OnRead(beast::error_code error) {
         if (error) {
-            beast::error_code ignored;
-            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            if (const auto status = RefusalOf(error)) {
+                AnswerAndClose(*status);
+            } else {
+                beast::error_code ignored;
+                stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            }
             return;
         }
         http::request<http::string_body> request = parser_->release();
@@ -227,6 +267,30 @@ private:
         } else {
             Answer(request);
         }
+    }
+
+    // The answer to a request the parser refused; none when the client only
+    // went away or timed out.
+    static std::optional<http::status> RefusalOf(const beast::error_code& error) {
+        if (error == http::error::end_of_stream || error == http::error::partial_message ||
+            error.category() != http::make_error_code(http::error::bad_method).category()) {
+            return std::nullopt;
+        }
+        if (error == http::error::header_limit) return http::status::request_header_fields_too_large;
+        if (error == http::error::body_limit) return http::status::payload_too_large;
+        return http::status::bad_request;
+    }
+
+    void AnswerAndClose(http::status status) {
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+        response->set(http::field::content_type, "text/plain; charset=utf-8");
+        response->keep_alive(false);
+        response->body() = std::string(http::obsolete_reason(status)) + "\n";
+        response->prepare_payload();
+        http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, std::size_t) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
     }
 
     void Answer(const http::request<http::string_body>& request) {

@@ -9,8 +9,17 @@
 // set; when the controlling client leaves, the longest-connected watcher
 // takes over. Messages over maxMessageBytes and messages beyond the rate
 // limit are answered with an error and dropped; the connection goes on.
+//
+// What waits to be sent to a client is capped in count and bytes: states
+// are skipped once the queue holds half of either cap (a newer state
+// follows), and a client whose queue would pass a cap with any other
+// message has fallen behind and is closed. Keep-alive pings go to a client
+// that sends nothing, so a page that only watches stays connected while it
+// answers them. A request that is not HTTP is answered 400 (431 and 413
+// for a header or body over its limit) and closed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +39,11 @@ struct ServerSettings {
     std::size_t maxMessageBytes = std::size_t{16} * 1024;
     double messagesPerSecond = 120.0;  // sustained, per client
     double messageBurst = 240.0;
-    std::size_t maxQueuedMessages = 64;  // per client; further states are skipped
+    std::size_t maxQueuedMessages = 128;                        // per client
+    std::size_t maxQueuedBytes = std::size_t{8} * 1024 * 1024;  // per client
+    // With no frame from a client for half of this, a ping goes to it; with
+    // none for all of it, it is closed.
+    std::chrono::milliseconds idleTimeout{30000};
 };
 
 struct PageAsset {
@@ -51,7 +64,7 @@ public:
         std::function<std::string(bool control)> hello;
         std::function<void(ClientId, ClientRequest)> request;
         std::function<void(ClientId)> controllerLeft;
-        std::function<void()> interrupted;  // SIGINT or SIGTERM
+        std::function<void()> interrupted;  // SIGINT, SIGTERM or SIGHUP
     };
 
     // Binds and listens at once; throws ServerError.

@@ -144,7 +144,8 @@ void LiveSession::Handle(ClientId client, const ClientRequest& request) {
                 if constexpr (std::is_same_v<Kind, BindRequest>) {
                     KeyBindings& keys = flight_.Ui().keys;
                     const KeyCommand* command = keys.FindCommand(r.command);
-                    if (command == nullptr) throw StepError(fmt::format("there is no key command \"{}\"", r.command));
+                    if (command == nullptr)
+                        throw StepError(fmt::format("there is no key command \"{}\"", Echoed(r.command)));
                     const KeyChord chord = *ParseKeyChord(r.key);
                     flight_.Events().Event(EventKind::kKey,
                                            fmt::format("user binds \"{}\" to {}", command->label, KeyChordName(chord)));

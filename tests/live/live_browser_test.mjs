@@ -235,6 +235,15 @@ try {
     await shot("7-reset");
   });
 
+  await check("a lost connection is made again and the page flies on", async () => {
+    const frame = (await state(page)).frame;
+    await page.evaluate(() => window.live.socket().close());
+    await waitFor(page, () => window.live.reconnects === 1 && window.live.connected);
+    await waitFor(page, (before) => window.live.state.frame > before + 30, frame);
+    assert.equal(await page.evaluate(() => window.live.control), true, "the page controls the run again");
+    assert.match(await page.textContent("#connection"), /THMX/);
+  });
+
   await check("no console errors and no request outside simhost", async () => {
     assert.deepEqual(consoleErrors, []);
     assert.deepEqual(outsideRequests, []);

@@ -99,6 +99,30 @@ TEST(LiveProtocol, RefusesEveryMalformedClassWithItsCode) {
     }
 }
 
+// What a refusal quotes of the client's text is short and shows control
+// characters, however long the text sent: the replies and the log line do
+// not grow with it, and a terminal gets no escape sequence.
+TEST(LiveProtocol, AnErrorQuotesAtMostAFewBytesOfTheClientsTextAndNoControlCharacter) {
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {R"({"type":")" + std::string(16000, 'x') + R"(","version":1})", "\"" + std::string(32, 'x') + "…\""},
+        {R"({"type":"\u001b[2Jwarp","version":1})", "\"\\u001b[2Jwarp\""},
+        {R"({"type":"sim","version":1,"command":"\nforged line"})", "\"\\u000aforged line\""},
+        {R"({"type":"key","version":1,"key":")" + std::string(31, 'k') + R"(é"})", "\"" + std::string(31, 'k') + "…\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const auto parsed = ParseClientMessage(c.text);
+        const auto* error = std::get_if<ProtocolError>(&parsed);
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(error->detail.find(c.quoted), std::string::npos) << error->detail;
+        EXPECT_LT(error->detail.size(), 80u) << error->detail;
+        for (const char ch : error->detail) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error->detail;
+    }
+}
+
 TEST(LiveProtocol, AnErrorMessageCarriesItsCodeAndDetail) {
     const auto message = nlohmann::json::parse(ErrorMessage({"bad_field", "\"pitch\" must lie in [-1, 1] \xff"}));
     EXPECT_EQ(message["type"], "error");

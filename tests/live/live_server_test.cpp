@@ -39,11 +39,16 @@ struct Received {
 // The server on a free loopback port, serving on a thread of its own.
 class LiveServerTest : public testing::Test {
 protected:
+    static constexpr std::size_t kQueuedBytes = std::size_t{1} << 20;
+    static constexpr std::chrono::milliseconds kIdleTimeout{600};
+
     LiveServerTest() {
         ServerSettings settings;
         settings.port = 0;
         settings.messagesPerSecond = 50.0;
         settings.messageBurst = 20.0;
+        settings.maxQueuedBytes = kQueuedBytes;
+        settings.idleTimeout = kIdleTimeout;
         server_ = std::make_unique<LiveServer>(
             settings, std::vector<PageAsset>{{"/", "text/html; charset=utf-8", "<!DOCTYPE html><title>page</title>"}},
             LiveServer::Handlers{[](bool control) {
@@ -235,6 +240,73 @@ TEST_F(LiveServerTest, ShutdownSendsTheLastMessageAndCloses) {
     beast::error_code error;
     ws->read(buffer, error);
     EXPECT_EQ(error, websocket::error::closed);
+}
+
+// A client that reads nothing while replies pile up is closed once its
+// queue would pass the cap, instead of the server keeping every message.
+TEST_F(LiveServerTest, AClientThatFallsBehindIsClosed) {
+    auto ws = Connect();
+    Read(*ws);
+    ws->write(net::buffer(Controls(0.5)));
+    ASSERT_TRUE(received_.WaitFor([&] { return received_.requests.size() == 1; }));
+    const ClientId client = received_.requests[0].first;
+    // 48 MB in 64 replies: more than the socket buffers and the queue's cap.
+    const std::string big = json{{"type", "error"}, {"detail", std::string(768 * 1024, 'x')}}.dump();
+    for (int i = 0; i < 64; ++i) server_->Send(client, big);
+    server_->Send(client, json{{"type", "last"}}.dump());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int read = 0;
+    beast::error_code error;
+    for (beast::flat_buffer buffer; !error; buffer.clear()) {
+        ws->read(buffer, error);
+        if (error) break;
+        ASSERT_NE(json::parse(beast::buffers_to_string(buffer.data()))["type"], "last");
+        ++read;
+    }
+    EXPECT_LT(read, 64);
+    ASSERT_TRUE(received_.WaitFor([&] { return !received_.controllersLeft.empty(); }));
+}
+
+// Pings keep a client that only watches (sends nothing) connected past the
+// idle timeout; it gets what is broadcast later.
+TEST_F(LiveServerTest, AClientThatSendsNothingIsPingedAndStays) {
+    auto ws = Connect();
+    Read(*ws);
+    std::thread later([this] {
+        std::this_thread::sleep_for(3 * kIdleTimeout);
+        server_->Broadcast(json{{"type", "state"}, {"frame", 9}}.dump());
+    });
+    beast::flat_buffer buffer;
+    beast::error_code error;
+    ws->read(buffer, error);  // answers the pings while it waits
+    later.join();
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(json::parse(beast::buffers_to_string(buffer.data()))["frame"], 9);
+}
+
+// Whatever is not an HTTP request gets an answer that says so, then the
+// connection closes.
+TEST_F(LiveServerTest, AMalformedRequestIsAnsweredWithItsStatus) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"NOT HTTP AT ALL\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\nHost " + Host() + "\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\nHost: " + Host() + "\r\nX: " + std::string(9000, 'x') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"GET / HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'b'),
+         "HTTP/1.1 413 Payload Too Large"},
+    };
+    for (const auto& [request, status] : cases) {
+        SCOPED_TRACE(status);
+        tcp::socket socket(io_);
+        tcp::resolver resolver(io_);
+        net::connect(socket, resolver.resolve("127.0.0.1", std::to_string(server_->Port())));
+        net::write(socket, net::buffer(request));
+        std::string answer;
+        beast::error_code error;
+        net::read(socket, net::dynamic_buffer(answer), error);  // to the end: the server closes
+        EXPECT_EQ(error, net::error::eof);
+        EXPECT_EQ(answer.rfind(status + "\r\n", 0), 0u) << answer.substr(0, 80);
+    }
 }
 
 TEST(LiveServerStart, APortInUseIsAClearError) {

@@ -41,14 +41,30 @@ function setCamera(name) {
   if (scene) scene.setCamera(name);
 }
 
+// A connection lost while the run goes on (a restart of the network, the
+// server closing a page that fell behind) is made again, at once and then
+// at growing intervals up to RECONNECT_MAX ms; a run that ended is not.
+const RECONNECT_FIRST = 500;
+const RECONNECT_MAX = 8000;
+let reconnectDelay = RECONNECT_FIRST;
+live.reconnects = 0;
+
 function connect() {
   socket = new WebSocket(`ws://${location.host}/ws`);
-  socket.addEventListener("open", () => { live.connected = true; });
+  socket.addEventListener("open", () => {
+    live.connected = true;
+    reconnectDelay = RECONNECT_FIRST;
+  });
   socket.addEventListener("message", (event) => receive(JSON.parse(event.data)));
   socket.addEventListener("close", () => {
     live.connected = false;
-    document.getElementById("connection").textContent = live.stopped
-      ? `run ended: ${live.stopped}` : "disconnected from simhost";
+    if (live.stopped) {
+      document.getElementById("connection").textContent = `run ended: ${live.stopped}`;
+      return;
+    }
+    document.getElementById("connection").textContent = "disconnected from simhost; connecting again";
+    setTimeout(() => { live.reconnects += 1; connect(); }, reconnectDelay);
+    reconnectDelay = Math.min(reconnectDelay * 2, RECONNECT_MAX);
   });
 }
 
@@ -57,9 +73,12 @@ function receive(message) {
     case "hello":
       live.hello = message.world;
       live.control = message.control;
-      scene = new Scene3D(document.getElementById("view"), message.world);
-      map = new MapInset(document.getElementById("map"), message.world);
-      scene.setCamera(document.getElementById("camera").value);
+      // After a reconnection the world is the same: the view stays.
+      if (!scene) {
+        scene = new Scene3D(document.getElementById("view"), message.world);
+        map = new MapInset(document.getElementById("map"), message.world);
+        scene.setCamera(document.getElementById("camera").value);
+      }
       showConnection();
       break;
     case "control":
@@ -130,4 +149,5 @@ function animate(now) {
 }
 requestAnimationFrame(animate);
 live.scene = () => scene;
+live.socket = () => socket;
 connect();
