@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "common/visible_text.h"
+
 namespace simhost {
 namespace {
 
@@ -80,7 +82,8 @@ void Timeline::CloseNoticeRun() {
 
 void Timeline::Write(EventKind kind, double timeOfDay, std::string_view text) {
     if (console_ == nullptr) return;
-    console_->WriteLine(fmt::format("{}  {:<8} {}", TimeOfDayText(timeOfDay), KindText(kind), text));
+    // The text may quote the plug-in or a live client: one line, shown as it is.
+    console_->WriteLine(fmt::format("{}  {:<8} {}", TimeOfDayText(timeOfDay), KindText(kind), VisibleText(text)));
 }
 
 }  // namespace simhost

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/visible_text.h"
 #include "kit/file_kind.h"
 #include <fmt/ranges.h>
 
@@ -45,6 +46,20 @@ DocumentError SyntaxError(const toml::parse_error& error, const std::string& sou
 }
 
 }  // namespace
+
+std::optional<std::string> TextOf(const toml::node& node, const std::string& what, DocumentProblems& problems) {
+    if (!node.is_string()) {
+        problems.Add(&node, what + " must be a text in quotes");
+        return std::nullopt;
+    }
+    std::string text = *node.value<std::string>();
+    if (const auto control = FirstControlCharacter(text)) {
+        problems.Add(&node,
+                     fmt::format("{} holds the control character U+{:04X}; a text may hold none", what, *control));
+        return std::nullopt;
+    }
+    return text;
+}
 
 toml::table ParseTomlFile(const std::string& path) {
     // A pipe or a device would block or never end, a file of /proc reads
@@ -112,11 +127,7 @@ std::optional<std::int64_t> TableReader::Integer(std::string_view key, const Ran
 std::optional<std::string> TableReader::String(std::string_view key) {
     const toml::node* node = At(key);
     if (node == nullptr) return std::nullopt;
-    if (!node->is_string()) {
-        Problem(key, "must be a text in quotes");
-        return std::nullopt;
-    }
-    return node->value<std::string>();
+    return TextOf(*node, fmt::format("{}: '{}'", context_, VisibleText(key)), problems_);
 }
 
 std::optional<bool> TableReader::Boolean(std::string_view key) {
@@ -157,8 +168,8 @@ void TableReader::RejectUnknownKeys(std::initializer_list<std::string_view> allo
     for (const auto& [key, node] : table_) {
         const std::string_view name = key.str();
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-            problems_.Add(&node,
-                          fmt::format("{}: unknown key '{}' (known: {})", context_, name, fmt::join(allowed, ", ")));
+            problems_.Add(&node, fmt::format("{}: unknown key '{}' (known: {})", context_, VisibleText(name),
+                                             fmt::join(allowed, ", ")));
         }
     }
 }

@@ -59,6 +59,13 @@ struct Range {
 // A range whose low end is left out: more than `low`, at most `high`.
 constexpr Range Above(double low, double high, std::string_view unit = {}) { return {low, high, unit, true}; }
 
+// The text of a string node, or nothing with a problem recorded at it (`what`
+// names it: "[model]: 'type'") when it is no string or holds a control
+// character: a text from a file goes into the timeline, the KML document and
+// the pictures, where a control character would forge lines, send a terminal
+// escape sequences or make the document ill-formed.
+std::optional<std::string> TextOf(const toml::node& node, const std::string& what, DocumentProblems& problems);
+
 // Typed access to one table's keys; wrong types and numbers outside their
 // range are recorded as problems.
 class TableReader {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include <fmt/format.h>
+
 #include <libxml/xmlwriter.h>
 
+#include "common/visible_text.h"
 #include "world/sim_clock.h"
 
 namespace simhost {
@@ -27,10 +29,10 @@ public:
 
     void Start(const char* name) { Check(xmlTextWriterStartElement(writer_.get(), Name(name))); }
     void Attribute(const char* name, const std::string& value) {
-        Check(xmlTextWriterWriteAttribute(writer_.get(), Name(name), Text(value)));
+        Check(xmlTextWriterWriteAttribute(writer_.get(), Name(name), Text(VisibleText(value))));
     }
     void Element(const char* name, const std::string& text) {
-        Check(xmlTextWriterWriteElement(writer_.get(), Name(name), Text(text)));
+        Check(xmlTextWriterWriteElement(writer_.get(), Name(name), Text(VisibleText(text))));
     }
     void End() { Check(xmlTextWriterEndElement(writer_.get())); }
 
@@ -43,6 +45,8 @@ public:
 
 private:
     static const xmlChar* Name(const char* name) { return reinterpret_cast<const xmlChar*>(name); }
+    // XML holds no control character, not even escaped: the plug-in's names
+    // and the data files' texts go in with theirs written visibly.
     static const xmlChar* Text(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
     static void Check(int status) {
         if (status < 0) throw std::runtime_error("the KML document could not be put together");

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "common/visible_text.h"
 #include "ui/key_names.h"
 
 namespace simhost {
@@ -126,15 +127,7 @@ std::string Echoed(std::string_view text) {
     std::size_t end = std::min(text.size(), kEchoedBytes);
     // Back to the first byte of a character (UTF-8 continuation bytes are 10xxxxxx).
     while (cut && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
-    std::string echoed;
-    for (const char c : text.substr(0, end)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20U || byte == 0x7FU) {
-            echoed += fmt::format("\\u{:04x}", byte);
-        } else {
-            echoed += c;
-        }
-    }
+    const std::string echoed = VisibleText(text.substr(0, end));
     return cut ? echoed + "…" : echoed;
 }
 

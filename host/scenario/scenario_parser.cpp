@@ -122,11 +122,9 @@ void ScenarioReader::ReadWorld(TableReader& root) {
     scenario_.endWhenGlidersStopped = reader.Boolean("end_when_gliders_stopped").value_or(true);
     if (const toml::array* files = reader.Array("withheld_files")) {
         for (const toml::node& file : *files) {
-            if (!file.is_string()) {
-                problems_.Add(&file, "[world]: each withheld file must be a text");
-                continue;
+            if (auto name = TextOf(file, "[world]: each withheld file", problems_)) {
+                scenario_.withheldFiles.insert(*std::move(name));
             }
-            scenario_.withheldFiles.insert(*file.value<std::string>());
         }
     }
     ReadWind(reader);

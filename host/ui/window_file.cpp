@@ -20,11 +20,9 @@ std::vector<std::string> ReadLines(TableReader& reader) {
     std::vector<std::string> lines;
     if (const toml::array* array = reader.Array("lines")) {
         for (const toml::node& line : *array) {
-            if (!line.is_string()) {
-                reader.Problems().Add(&line, reader.Context() + ": each line must be a text");
-                continue;
+            if (auto text = TextOf(line, reader.Context() + ": each line", reader.Problems())) {
+                lines.push_back(*std::move(text));
             }
-            lines.push_back(*line.value<std::string>());
         }
     }
     return lines;

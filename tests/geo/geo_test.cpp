@@ -292,5 +292,21 @@ TEST(KmlDocument, HoldsATimedTrackPerObjectTheMomentsAndTheField) {
     EXPECT_EQ(kml.Texts("//k:Placemark[k:Point and not(k:TimeStamp)]/k:name").size(), 3u);
 }
 
+// Names the plug-in gives and texts of a file reach the document: a control
+// character in one is written visibly, and the document stays well-formed.
+TEST(KmlDocument, AControlCharacterInANameLeavesTheDocumentWellFormed) {
+    FlightRecord record = SmallRecord();
+    record.scenarioName = "Hill\x1b[2J\x07";
+    record.objects[1].name = "GLD\n1\xc2\x9b";
+    const EarthMapping earth(record.airfield);
+    std::ostringstream out;
+    WriteKmlDocument(out, record, {2023, 11, 14}, earth);
+    const KmlReader kml(out.str());
+    ASSERT_TRUE(kml.Parsed()) << out.str();
+    EXPECT_EQ(kml.Texts("/k:kml/k:Document/k:name"), (std::vector<std::string>{"Hill\\u001b[2J\\u0007"}));
+    EXPECT_EQ(kml.Texts("//k:Placemark[gx:Track]/k:name"),
+              (std::vector<std::string>{"ZI-19-REV", "GLD\\u000a1\\u009b", "GLD2"}));
+}
+
 }  // namespace
 }  // namespace simhost

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/toml_reader.h"
+#include "scenario/scenario_parser.h"
 #include "scratch_folder.h"
 #include "ui/window_file.h"
 #include "world/data_directory.h"
@@ -98,6 +99,10 @@ TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
         {"format = \"simhost-model 2\"\ntype = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":1: model: 'format' must be"},
         {"type = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n", "model: missing 'format'"},
         {"type = [\n", ":"},
+        {"format = \"simhost-model 1\"\ntype = \"GL\\u001b[2J\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":2: model: 'type' holds the control character U+001B; a text may hold none"},
+        {"format = \"simhost-model 1\"\ntype = \"GL\\u009b1\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":2: model: 'type' holds the control character U+009B"},
+        {"format = \"simhost-model 1\"\ntype = \"GL\tD\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":2: model: 'type' holds the control character U+0009"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n\"k\\u001b]0;\" = 1\n", ":5: model: unknown key 'k\\u001b]0;'"},
     };
     // clang-format on
     for (const auto& [text, message] : cases) {
@@ -110,6 +115,38 @@ TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
             const std::string what = error.what();
             EXPECT_EQ(what.rfind(path, 0), 0u) << what;
             EXPECT_NE(what.find(message), std::string::npos) << what;
+        }
+    }
+}
+
+// Every text a data file supplies goes through the same check: a window
+// file's lines, a scenario's texts and lists.
+TEST(DataFilesTest, AControlCharacterInAnyTextIsRefusedWithFileAndLine) {
+    const testing_support::ScratchFolder scratch("simhost_control_characters");
+    const std::filesystem::path window = scratch / "options.win";
+    std::ofstream(window) << "format = \"simhost-window 1\"\ntitle = \"Options\"\n\n[[popup]]\ntag = \"npop\"\n"
+                             "lines = [\"1\", \"2\\r\\n3\"]\n";
+    try {
+        LoadWindowTemplate(window.string());
+        ADD_FAILURE() << "accepted";
+    } catch (const DocumentError& error) {
+        EXPECT_NE(std::string(error.what()).find(window.string() + ":6: "), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("holds the control character U+000D"), std::string::npos)
+            << error.what();
+    }
+    const std::pair<std::string, std::string> scenarios[] = {
+        {"[scenario]\nname = \"Tow\\u001b[31m\"\n",
+         "scenario.toml:2: [scenario]: 'name' holds the control character U+001B"},
+        {"[world]\nwithheld_files = [\"a.boy\", \"b\\u0000.boy\"]\n",
+         "scenario.toml:2: [world]: each withheld file holds the control character U+0000"},
+    };
+    for (const auto& [text, message] : scenarios) {
+        SCOPED_TRACE(text);
+        try {
+            ParseScenarioText(text, "scenario.toml");
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
 }

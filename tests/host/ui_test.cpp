@@ -85,6 +85,18 @@ protected:
     Console console_{file_, false};
 };
 
+// The timeline quotes the plug-in and live clients: whatever they send, an
+// event is one line of visible text.
+TEST_F(TimelineTest, ControlCharactersInAnEventOrNoticeAreWrittenVisibly) {
+    Timeline timeline(&console_, true);
+    timeline.SetTime(14.0 * 3600.0, 1);
+    timeline.Event(EventKind::kUi, "user chooses \"Plug\nins\"");
+    timeline.Notice("GLIDER\x1b[2J\r #0 \xc2\x9b\x7f");
+    EXPECT_EQ(Output(),
+              "14:00:00.00  ui       user chooses \"Plug\\u000ains\"\n"
+              "14:00:00.00  notice   \"GLIDER\\u001b[2J\\u000d #0 \\u009b\\u007f\"\n");
+}
+
 TEST_F(TimelineTest, NoticesReplacingEachOtherFrameByFrameShowFirstAndLast) {
     Timeline timeline(&console_, false);
     for (std::uint64_t frame = 10; frame < 14; ++frame) {
