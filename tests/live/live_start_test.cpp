@@ -1,5 +1,8 @@
 // simhost --live refuses to start, with a clear error and exit status 4,
 // when it cannot serve the page: before the plug-in is loaded.
+#include <filesystem>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "live/live_server.h"
@@ -34,6 +37,20 @@ TEST(LiveStart, WhatCannotBeServedEndsTheRunBeforeItStarts) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("plug-in  loaded"), std::string::npos) << "nothing started";
     }
+}
+
+// The terminal hanging up ends a live run as Ctrl+C does: the run stops and
+// its outputs are written, none left half done.
+TEST(LiveStart, AHangUpStopsTheRunAndWritesItsOutputs) {
+    const testing_support::ScratchFolder scratch("live_hang_up");
+    const std::filesystem::path trace = scratch / "trace.csv";
+    const auto run = RunSimhost({"--live", "--port", "0", "--quiet", "--trace", trace.string()},
+                                "(sleep 2; kill -HUP $$) & exec ");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("simhost: open http://127.0.0.1:"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(trace));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace
