@@ -325,6 +325,10 @@ int Run(int argc, char** argv) {
                    report.wallSeconds > 0.0 ? report.simulatedSeconds / report.wallSeconds : 0.0);
     }
     if (!report.completed) return Fail(kRunFailed, report.error);
+    if (console.WriteError() != 0) {
+        return Fail(kRunFailed, fmt::format("cannot write the timeline to standard output: {}",
+                                            std::strerror(console.WriteError())));
+    }
     return traceWritten && picturesWritten && rowsWritten && geoFilesWritten ? 0 : kRunFailed;
 }
 
@@ -332,16 +336,18 @@ int Run(int argc, char** argv) {
 
 namespace {
 
-// The timeline and the summary go to standard output: a write that failed
-// there (a full disk, /dev/full) fails the run, which would otherwise end
-// as if everything had been written.
+// Whatever else went to standard output (--help, --version, the live
+// page's address): a write that failed there (a full disk, /dev/full) fails
+// a run that would otherwise end as if everything had been written. A run
+// that failed has said why already.
 int WithStandardOutputChecked(int status) {
+    errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     const int reason = errno;
-    if (flushed && std::ferror(stdout) == 0) return status;
+    if (status != 0 || (flushed && std::ferror(stdout) == 0)) return status;
     fmt::print(stderr, "simhost: cannot write to standard output: {}\n",
-               flushed ? "an earlier write failed" : std::strerror(reason));
-    return status == 0 ? kRunFailed : status;
+               flushed || reason == 0 ? "a write to it failed" : std::strerror(reason));
+    return kRunFailed;
 }
 
 int Checked(int argc, char** argv) {

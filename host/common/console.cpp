@@ -2,14 +2,21 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace simhost {
 
 Console::Console(std::FILE* out, bool progress) : out_(out), progress_(progress && isatty(fileno(out)) != 0) {}
 
+void Console::Check(bool written) {
+    if (!written && writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
+}
+
 void Console::WriteLine(std::string_view line) {
     ClearProgress();
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fputc('\n', out_);
+    errno = 0;
+    Check(std::fwrite(line.data(), 1, line.size(), out_) == line.size());
+    Check(std::fputc('\n', out_) != EOF);
 }
 
 void Console::ShowProgress(std::string_view line) {
@@ -28,7 +35,8 @@ void Console::ClearProgress() {
 
 void Console::Flush() {
     ClearProgress();
-    std::fflush(out_);
+    errno = 0;
+    Check(std::fflush(out_) == 0);
 }
 
 }  // namespace simhost

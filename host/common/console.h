@@ -17,11 +17,17 @@ public:
     void ShowProgress(std::string_view line);
     void ClearProgress();
     void Flush();
+    // The reason (an errno value) of the first write or flush that failed,
+    // or 0: a full disk, /dev/full, a closed descriptor.
+    int WriteError() const { return writeError_; }
 
 private:
+    void Check(bool written);
+
     std::FILE* out_;
     bool progress_;
     bool progressShown_ = false;
+    int writeError_ = 0;
 };
 
 }  // namespace simhost

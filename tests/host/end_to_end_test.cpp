@@ -664,7 +664,12 @@ TEST(EndToEndTest, StandardOutputThatCannotBeWrittenFailsTheRunAndLeavesNoTempor
     const std::string trace = (folder / "trace.csv").string();
     const ProgramRun full = RunSimhost({"--trace", trace}, "exec >/dev/full; ");
     EXPECT_EQ(full.exitStatus, 1);
-    EXPECT_NE(full.err.find("simhost: cannot write to standard output"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("simhost: cannot write the timeline to standard output: No space left on device"),
+              std::string::npos)
+        << full.err;
+    const ProgramRun version = RunSimhost({"--version"}, "exec >/dev/full; ");
+    EXPECT_EQ(version.exitStatus, 1);
+    EXPECT_NE(version.err.find("simhost: cannot write to standard output"), std::string::npos) << version.err;
     // The timeline of --verbose is more than a pipe holds, and the reader
     // takes one byte.
     const ProgramRun cut = RunSimhost({"--verbose", "--trace", trace},
