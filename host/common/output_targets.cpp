@@ -1,12 +1,11 @@
 #include "common/output_targets.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "common/file_extension.h"
 #include "common/output_path.h"
 
 namespace simhost {
@@ -30,16 +29,10 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& fold
     return folderEnd == resolvedFolder.end();
 }
 
-bool SameTextAnyCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // `path` names a file directly in `folder` whose name ends in `extension`.
 bool NamedLike(const std::filesystem::path& path, const std::filesystem::path& folder, const std::string& extension) {
     const std::filesystem::path resolved = Resolved(path);
-    return resolved.parent_path() == Resolved(folder) && SameTextAnyCase(resolved.extension().string(), extension);
+    return resolved.parent_path() == Resolved(folder) && LowercaseExtension(resolved) == extension;
 }
 
 std::string NamedLikeProblem(const std::string& kind, const std::filesystem::path& path, const std::string& owner,

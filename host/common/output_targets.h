@@ -20,7 +20,8 @@ public:
     // it cannot be one.
     std::optional<std::string> Claim(const std::string& what, const std::filesystem::path& target);
 
-    // Keeps the names ending in `extension` (".igc", any case) directly in
+    // Keeps the names ending in `extension` (".igc", in lower case: names
+    // match in any case) directly in
     // `folder` for the outputs of `what` alone: outputs whose names follow
     // from the run (the IGC logs), so that an input or another output named
     // like one is refused before the run rather than after it. Says why

@@ -9,6 +9,7 @@
 #include "scenario/scenario_parser.h"
 #include "scratch_folder.h"
 #include "ui/window_file.h"
+#include "world/airfield_database.h"
 #include "world/data_directory.h"
 #include "world/model_file.h"
 
@@ -143,7 +144,7 @@ TEST(DataFilesTest, AControlCharacterInAnyTextIsRefusedWithFileAndLine) {
     for (const auto& [text, message] : scenarios) {
         SCOPED_TRACE(text);
         try {
-            ParseScenarioText(text, "scenario.toml");
+            ParseScenarioText(text, "scenario.toml", AirfieldDatabase{});
             ADD_FAILURE() << "accepted";
         } catch (const DocumentError& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
