@@ -46,6 +46,18 @@ std::filesystem::path ExecutablePath() {
 }
 #endif
 
+#ifdef _WIN32
+std::filesystem::path StandardStreamFile(int) { return {}; }
+#else
+std::filesystem::path StandardStreamFile(int descriptor) {
+    std::error_code error;
+    const std::filesystem::path link = "/proc/self/fd/" + std::to_string(descriptor);
+    std::filesystem::path file = std::filesystem::read_symlink(link, error);
+    if (error || !std::filesystem::is_regular_file(link, error)) return {};
+    return file;
+}
+#endif
+
 namespace {
 
 std::filesystem::path ExecutableDirectory() {

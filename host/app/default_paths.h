@@ -11,6 +11,9 @@ namespace simhost {
 // The running program's own file (an input of every run: nothing may
 // overwrite it); empty when the system does not say.
 std::filesystem::path ExecutablePath();
+// The regular file standard output (1) or error (2) is sent to, or empty:
+// a terminal, a pipe, a device, or a system that does not say.
+std::filesystem::path StandardStreamFile(int descriptor);
 std::optional<std::filesystem::path> FindDataDirectory();
 std::optional<std::filesystem::path> FindBuiltPlugin();
 // The live page's files and the three.js build it loads (whether they are

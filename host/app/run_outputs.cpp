@@ -5,10 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "common/output_path.h"
+
 namespace simhost {
 namespace {
 
 void MakeIgcFolder(const std::filesystem::path& folder) {
+    if (const auto why = ResolveOutputPath(folder).why) {
+        throw OutputError(fmt::format("--igc {}: IGC logs cannot be written there: {}", folder.string(), *why));
+    }
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
         throw OutputError(fmt::format("--igc {}: IGC logs go into a folder, and this is a file", folder.string()));
@@ -20,8 +25,9 @@ void MakeIgcFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 RunOutputs::RunOutputs(const CommandLine& line, const std::vector<std::filesystem::path>& inputs,
-                       const std::filesystem::path& dataFolder)
+                       const std::filesystem::path& dataFolder, const std::vector<StreamFile>& streams)
     : targets_(inputs, dataFolder) {
+    for (const auto& [what, file] : streams) targets_.Hold(what, file);
     const auto open = [this](const char* option, const std::string& target, std::optional<OutputFile>& file) {
         if (target.empty()) return;
         if (const auto clash = targets_.Claim(option, target)) throw OutputError(*clash);

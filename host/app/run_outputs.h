@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -13,13 +14,21 @@
 
 namespace simhost {
 
+// A file that a standard stream of the process writes to ("standard
+// output", /tmp/timeline.txt).
+struct StreamFile {
+    std::string what;
+    std::filesystem::path path;
+};
+
 class RunOutputs {
 public:
     // Throws OutputError when an output clashes with an input (`inputs`,
-    // anything inside `dataFolder`) or another output, or cannot be opened.
-    // Makes the IGC folder (and the folders above it) when it is missing.
+    // anything inside `dataFolder`), a file that standard output or error
+    // go to (`streams`) or another output, or cannot be opened. Makes the
+    // IGC folder (and the folders above it) when it is missing.
     RunOutputs(const CommandLine& line, const std::vector<std::filesystem::path>& inputs,
-               const std::filesystem::path& dataFolder);
+               const std::filesystem::path& dataFolder, const std::vector<StreamFile>& streams);
 
     // Null when not asked for.
     OutputFile* Trace() { return trace_ ? &*trace_ : nullptr; }

@@ -109,6 +109,18 @@ std::vector<std::filesystem::path> InputsOfRun(const simhost::CommandLine& line,
     return named;
 }
 
+// The files standard output and error go to, which no output may replace
+// (`simhost --trace t.csv > t.csv` would lose the timeline).
+std::vector<simhost::StreamFile> StandardStreamFiles() {
+    std::vector<simhost::StreamFile> files;
+    for (const auto& [descriptor, what] : {std::pair<int, const char*>{1, "standard output"}, {2, "standard error"}}) {
+        if (std::filesystem::path file = simhost::StandardStreamFile(descriptor); !file.empty()) {
+            files.push_back({what, std::move(file)});
+        }
+    }
+    return files;
+}
+
 simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scenario& scenario,
                            const simhost::RunOptions& options, simhost::Console* console) {
     simhost::LiveSettings settings;
@@ -278,7 +290,8 @@ int Run(int argc, char** argv) {
     if (const auto problem = GeoFilesProblem(line, scenario, airfields)) return Fail(kBadInput, *problem);
     std::optional<simhost::RunOutputs> outputs;
     try {
-        outputs.emplace(line, InputsOfRun(line, {scenarioFile, options.plugin}), options.dataDirectory);
+        outputs.emplace(line, InputsOfRun(line, {scenarioFile, options.plugin}), options.dataDirectory,
+                        StandardStreamFiles());
     } catch (const simhost::OutputError& error) {
         return Fail(kBadInput, error.what());
     }

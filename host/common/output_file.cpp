@@ -53,6 +53,7 @@ bool ReplaceTarget(const std::filesystem::path& from, const std::filesystem::pat
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
+    if (!target_.has_filename()) Fail("it names a folder (it ends in a separator)");
     OutputPath resolved = ResolveOutputPath(target_);
     if (resolved.why) Fail(*resolved.why);
     written_ = std::move(resolved.path);

@@ -67,6 +67,10 @@ std::optional<std::string> OutputTargets::Claim(const std::string& what, const s
     return std::nullopt;
 }
 
+void OutputTargets::Hold(const std::string& what, const std::filesystem::path& file) {
+    claimed_.push_back({what, file});
+}
+
 std::optional<std::string> OutputTargets::Reserve(const std::string& what, const std::filesystem::path& folder,
                                                   const std::string& extension) {
     for (const std::filesystem::path& input : inputs_) {

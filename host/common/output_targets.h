@@ -19,6 +19,9 @@ public:
     // Takes `target` for an output (`what`, e.g. "--trace"), or says why
     // it cannot be one.
     std::optional<std::string> Claim(const std::string& what, const std::filesystem::path& target);
+    // Takes `file` as written by `what` outside the run's own outputs (a
+    // standard stream sent to a file), so that no output is the same file.
+    void Hold(const std::string& what, const std::filesystem::path& file);
 
     // Keeps the names ending in `extension` (".igc", in lower case: names
     // match in any case) directly in

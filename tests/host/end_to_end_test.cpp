@@ -635,6 +635,8 @@ TEST(EndToEndTest, AnOutputOverAFileTheRunReadsOrDependsOnIsRefusedBeforeTheRun)
         {"--igc " + (folder / "logs").string() + " --trace " + (folder / "logs/run.IGC").string(),
          "is named like the files (.igc) that --igc writes into"},
         {"--trace " + (folder / "stdout.csv").string(), "it leads to /proc/"},
+        {"--igc /dev/shm/simhost-igc-" + folder.filename().string(),
+         "IGC logs cannot be written there: it lies under /dev"},
     };
     const auto before = FilesIn(folder);
     const std::string programBytes = Contents(program);
@@ -653,6 +655,16 @@ TEST(EndToEndTest, AnOutputOverAFileTheRunReadsOrDependsOnIsRefusedBeforeTheRun)
     }
     EXPECT_EQ(Contents(program), programBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "stdout.csv"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/simhost-igc-" + folder.filename().string()));
+
+    // The file standard output is sent to is an output the run did not
+    // open: no other output may replace it.
+    const std::string timeline = (folder / "timeline.txt").string();
+    const ProgramRun run = RunSimhost({scenario, "--quiet", "--trace", timeline}, "exec >'" + timeline + "'; ");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("--trace " + timeline + " is the same file as standard output"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Contents(timeline), "");
 }
 
 // The timeline is the run's main output: when standard output cannot take

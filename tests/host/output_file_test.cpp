@@ -116,6 +116,7 @@ TEST_F(OutputFileTest, TargetsThatCannotBeWrittenAreRefusedAtOnce) {
         {In("pipe.csv"), "it is not a regular file"},
         {"/dev/full", "it lies under /dev"},
         {In("missing/out.csv"), "does not exist"},
+        {In("missing") / "", "it names a folder (it ends in a separator)"},
         {"/proc/simhost-out.csv", "it lies under /proc"},
     };
     for (const auto& c : cases) {
