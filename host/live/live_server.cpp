@@ -261,7 +261,8 @@ private:
         http::request<http::string_body> request = parser_->release();
         if (websocket::is_upgrade(request) && request.target() == "/ws" &&
             server_.HostAllowed(request[http::field::host]) &&
-            server_.OriginAllowed(request[http::field::origin], request[http::field::host]) && !server_.shuttingDown) {
+            server_.OriginAllowed(request[http::field::origin], request[http::field::host]) && !server_.shuttingDown &&
+            server_.clients.size() < server_.settings.maxClients) {
             const auto client = std::make_shared<WebSocketClient>(std::move(stream_), server_);
             client->Accept(request);
         } else {
@@ -369,6 +370,10 @@ http::response<http::string_body> LiveServer::Impl::Respond(const http::request<
     }
     if (!HostAllowed(request[http::field::host]))
         return TextResponse(http::status::forbidden, request, "unknown host\n");
+    if (request.target() == "/ws" && websocket::is_upgrade(request) && clients.size() >= settings.maxClients) {
+        return TextResponse(http::status::service_unavailable, request,
+                            fmt::format("this run has {} pages connected, as many as it serves\n", clients.size()));
+    }
     if (request.target() == "/ws")
         return TextResponse(http::status::forbidden, request, "not a WebSocket handshake this page made\n");
     const auto found = assets.find(std::string_view(request.target().data(), request.target().size()));

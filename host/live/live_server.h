@@ -15,7 +15,8 @@
 // follows), and a client whose queue would pass a cap with any other
 // message has fallen behind and is closed. Keep-alive pings go to a client
 // that sends nothing, so a page that only watches stays connected while it
-// answers them. A request that is not HTTP is answered 400 (431 and 413
+// answers them. At most maxClients are connected at once. A request that
+// is not HTTP is answered 400 (431 and 413
 // for a header or body over its limit) and closed.
 #pragma once
 
@@ -39,6 +40,7 @@ struct ServerSettings {
     std::size_t maxMessageBytes = std::size_t{16} * 1024;
     double messagesPerSecond = 120.0;  // sustained, per client
     double messageBurst = 240.0;
+    std::size_t maxClients = 32;                                // further handshakes are answered 503
     std::size_t maxQueuedMessages = 128;                        // per client
     std::size_t maxQueuedBytes = std::size_t{8} * 1024 * 1024;  // per client
     // With no frame from a client for half of this, a ping goes to it; with

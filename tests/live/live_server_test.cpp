@@ -41,6 +41,7 @@ class LiveServerTest : public testing::Test {
 protected:
     static constexpr std::size_t kQueuedBytes = std::size_t{1} << 20;
     static constexpr std::chrono::milliseconds kIdleTimeout{600};
+    static constexpr std::size_t kMostClients = 3;
 
     LiveServerTest() {
         ServerSettings settings;
@@ -49,6 +50,7 @@ protected:
         settings.messageBurst = 20.0;
         settings.maxQueuedBytes = kQueuedBytes;
         settings.idleTimeout = kIdleTimeout;
+        settings.maxClients = kMostClients;
         server_ = std::make_unique<LiveServer>(
             settings, std::vector<PageAsset>{{"/", "text/html; charset=utf-8", "<!DOCTYPE html><title>page</title>"}},
             LiveServer::Handlers{[](bool control) {
@@ -282,6 +284,25 @@ TEST_F(LiveServerTest, AClientThatSendsNothingIsPingedAndStays) {
     later.join();
     ASSERT_FALSE(error) << error.message();
     EXPECT_EQ(json::parse(beast::buffers_to_string(buffer.data()))["frame"], 9);
+}
+
+// Connections beyond the limit are refused, and taken again once one leaves.
+TEST_F(LiveServerTest, ClientsBeyondTheLimitAreRefusedUntilOneLeaves) {
+    std::vector<std::unique_ptr<websocket::stream<tcp::socket>>> clients;
+    for (std::size_t i = 0; i < kMostClients; ++i) {
+        clients.push_back(Connect());
+        Read(*clients.back());
+    }
+    try {
+        Connect();
+        ADD_FAILURE() << "one client too many was let in";
+    } catch (const beast::system_error& error) {
+        EXPECT_EQ(error.code(), websocket::error::upgrade_declined);
+    }
+    clients.front()->close(websocket::close_code::normal);
+    ASSERT_TRUE(received_.WaitFor([&] { return received_.controllersLeft.size() == 1; }));
+    auto again = Connect();
+    EXPECT_EQ(Read(*again)["type"], "hello");
 }
 
 // Whatever is not an HTTP request gets an answer that says so, then the
