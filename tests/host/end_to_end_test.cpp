@@ -406,8 +406,9 @@ TEST(EndToEndTest, WhatTheScenarioAskedForAndDidNotHappenIsReportedAtTheEnd) {
     EXPECT_LT(Find(strict, "run ended: error"), strict.lines.size());
 }
 
-// A model file that is a pipe would block the run; it is reported for what
-// it is, and that glider is left out as for a missing file.
+// A model file that is a pipe would block the run, one of /proc reads as
+// empty; each is reported for what it is, and that glider is left out as
+// for a missing file.
 TEST(EndToEndTest, AModelFileThatIsNoFileIsReportedForWhatItIs) {
     const testing_support::ScratchFolder scratch("simhost_odd_models");
     const std::filesystem::path& folder = scratch.Path();
@@ -416,17 +417,21 @@ TEST(EndToEndTest, AModelFileThatIsNoFileIsReportedForWhatItIs) {
     ASSERT_EQ(mkfifo((folder / "plugin/buddy_gglider2.boy").c_str(), 0600), 0);
     std::filesystem::remove(folder / "plugin/buddy_gglider3.boy");
     std::filesystem::create_directories(folder / "plugin/buddy_gglider3.boy");
+    std::filesystem::remove(folder / "plugin/buddy_gglider1.boy");
+    std::filesystem::create_symlink("/proc/self/status", folder / "plugin/buddy_gglider1.boy");
     const ProgramRun run = RunSimhost({"--data", folder.string(), "--calendar-time", kPinnedTime});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    for (const auto& [model, kind] : {std::pair<std::string, std::string>{"buddy_gglider2.boy", "a named pipe (FIFO)"},
-                                      {"buddy_gglider3.boy", "a folder"}}) {
+    for (const auto& [model, kind] :
+         {std::pair<std::string, std::string>{"buddy_gglider2.boy", "a named pipe (FIFO)"},
+          {"buddy_gglider3.boy", "a folder"},
+          {"buddy_gglider1.boy", "a file of /proc, which the system makes as it is read"}}) {
         EXPECT_EQ(LinesWith(run, "no object from \"" + model + "\": " + (folder / "plugin" / model).string() + " is " +
                                      kind + ", not a data file")
                       .size(),
                   1u)
             << run.out;
     }
-    EXPECT_EQ(LinesWith(run, "created from buddy_gglider1.boy").size(), 1u) << run.out;
+    EXPECT_EQ(LinesWith(run, " created from ").size(), 0u) << run.out;
 }
 
 TEST(EndToEndTest, ADataFolderWithoutAirfieldDatabaseIsReported) {
