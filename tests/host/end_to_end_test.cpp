@@ -660,7 +660,9 @@ TEST(EndToEndTest, AnOutputOverAFileTheRunReadsOrDependsOnIsRefusedBeforeTheRun)
     }
     EXPECT_EQ(Contents(program), programBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "stdout.csv"));
-    EXPECT_FALSE(std::filesystem::exists("/dev/shm/simhost-igc-" + folder.filename().string()));
+    const std::filesystem::path shm = "/dev/shm/simhost-igc-" + folder.filename().string();
+    EXPECT_FALSE(std::filesystem::exists(shm));
+    std::filesystem::remove_all(shm);
 
     // The file standard output is sent to is an output the run did not
     // open: no other output may replace it.
