@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/file_kind.h"
 #include "live/live_session.h"
 #include "live/live_state.h"
 
@@ -33,6 +34,10 @@ constexpr AssetFile kAssets[] = {
 };
 
 std::string ReadWhole(const std::filesystem::path& path) {
+    // A named pipe would block the start for ever.
+    if (const auto kind = thermix::kit::NotADataFile(path)) {
+        throw AssetError(fmt::format("the live page's file {} is {}, not a file to serve", path.string(), *kind));
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -1,5 +1,7 @@
 // simhost --live refuses to start, with a clear error and exit status 4,
 // when it cannot serve the page: before the plug-in is loaded.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iterator>
 
@@ -19,6 +21,11 @@ TEST(LiveStart, WhatCannotBeServedEndsTheRunBeforeItStarts) {
     const std::string busyPort = std::to_string(occupying.Port());
     const testing_support::ScratchFolder scratch("live_start_empty");
     const std::string empty = scratch.Path().string();
+    // A page whose module is a named pipe: reading it would block the start.
+    const std::filesystem::path pipePage = scratch / "pipe";
+    std::filesystem::copy(SIMHOST_LIVE_PAGE_DIR, pipePage);
+    std::filesystem::remove(pipePage / "map.js");
+    ASSERT_EQ(mkfifo((pipePage / "map.js").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -29,6 +36,7 @@ TEST(LiveStart, WhatCannotBeServedEndsTheRunBeforeItStarts) {
         {{"--live", "--port", "0", "--listen", "example.org"}, 4, "is not an IP address"},
         {{"--live", "--port", "0", "--three", empty}, 4, "three.js is missing"},
         {{"--live", "--port", "0", "--live-page", empty}, 4, "cannot read the live page's file"},
+        {{"--live", "--port", "0", "--live-page", pipePage}, 4, "map.js is a named pipe (FIFO), not a file to serve"},
         {{"--autopilot"}, 2, "--autopilot requires --live"},
     };
     for (const Case& c : cases) {
