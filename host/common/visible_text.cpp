@@ -5,28 +5,25 @@
 namespace simhost {
 namespace {
 
-// The control character that starts at text[i] and its length in bytes.
-struct Control {
-    unsigned codePoint;
-    std::size_t bytes;
-};
-
-std::optional<Control> ControlAt(std::string_view text, std::size_t i) {
+// The code point of the control character that starts at text[i]: C0 and
+// DEL take one byte, C1 two (0xC2 0x80 to 0xC2 0x9F).
+std::optional<unsigned> ControlAt(std::string_view text, std::size_t i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20U || byte == 0x7FU) return Control{byte, 1};
-    // C1 in UTF-8: 0xC2 0x80 to 0xC2 0x9F.
+    if (byte < 0x20U || byte == 0x7FU) return byte;
     if (byte == 0xC2U && i + 1 < text.size()) {
         const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next >= 0x80U && next <= 0x9FU) return Control{next, 2};
+        if (next >= 0x80U && next <= 0x9FU) return next;
     }
     return std::nullopt;
 }
+
+std::size_t BytesOf(unsigned controlCharacter) { return controlCharacter < 0x80U ? 1 : 2; }
 
 }  // namespace
 
 std::optional<unsigned> FirstControlCharacter(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (const auto control = ControlAt(text, i)) return control->codePoint;
+        if (const auto control = ControlAt(text, i)) return control;
     }
     return std::nullopt;
 }
@@ -36,8 +33,8 @@ std::string VisibleText(std::string_view text) {
     std::string visible;
     for (std::size_t i = 0; i < text.size();) {
         if (const auto control = ControlAt(text, i)) {
-            visible += fmt::format("\\u{:04x}", control->codePoint);
-            i += control->bytes;
+            visible += fmt::format("\\u{:04x}", *control);
+            i += BytesOf(*control);
         } else {
             visible += text[i];
             ++i;

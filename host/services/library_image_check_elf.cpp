@@ -99,9 +99,12 @@ std::optional<std::string> DynamicSectionProblem(std::ifstream& file, const std:
     }
     for (const ElfW(Dyn) & entry : entries) {
         if (entry.d_tag == DT_NULL) return std::nullopt;
-        if (IsAddressTag(entry.d_tag) && !Mapped(segments, entry.d_un.d_ptr, 1)) {
+        if (!IsAddressTag(entry.d_tag)) continue;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): the ELF record's own union, d_ptr for these tags
+        const std::uint64_t address = entry.d_un.d_ptr;
+        if (!Mapped(segments, address, 1)) {
             return fmt::format("its dynamic entry {} names address {:#x}, outside every loadable segment",
-                               static_cast<std::int64_t>(entry.d_tag), static_cast<std::uint64_t>(entry.d_un.d_ptr));
+                               static_cast<std::int64_t>(entry.d_tag), address);
         }
     }
     return std::string("its dynamic section has no end marker");
