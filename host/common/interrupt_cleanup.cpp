@@ -14,11 +14,26 @@ constexpr int kSlots = 64;
 
 // The handler may only touch lock-free atomics.
 static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<long>::is_always_lock_free);
 std::array<std::atomic<const char*>, kSlots> remembered{};
+// The process that remembered each file: a process forked from it (a
+// sweep's run) inherits the table and the handler, and must not remove
+// the files of the process it came from.
+std::array<std::atomic<long>, kSlots> owners{};
+
+long ThisProcess() {
+#ifdef _WIN32
+    return 0;  // no fork: every file is this process's
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
 
 extern "C" void RemoveAndEnd(int signal) {
-    for (std::atomic<const char*>& slot : remembered) {
-        if (const char* path = slot.load()) ::unlink(path);
+    const long self = ThisProcess();
+    for (std::size_t slot = 0; slot < remembered.size(); ++slot) {
+        const char* path = remembered[slot].load();
+        if (path != nullptr && owners[slot].load() == self) ::unlink(path);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -45,7 +60,10 @@ void RemoveFilesOnSignals(SignalsHandled handled) {
 int RememberForInterrupt(const char* path) {
     for (int slot = 0; slot < kSlots; ++slot) {
         const char* empty = nullptr;
-        if (remembered[static_cast<std::size_t>(slot)].compare_exchange_strong(empty, path)) return slot;
+        if (remembered[static_cast<std::size_t>(slot)].compare_exchange_strong(empty, path)) {
+            owners[static_cast<std::size_t>(slot)].store(ThisProcess());
+            return slot;
+        }
     }
     return -1;
 }

@@ -3,6 +3,8 @@
 // target as it was and nothing else behind.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -255,6 +257,23 @@ TEST_F(OutputFileTest, ASignalThatEndsTheRunRemovesTheUnfinishedFileAndStillEnds
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"done.csv", "trace.csv"}));
     }
+}
+
+// A process forked from the run (a sweep's run) inherits the handler; a
+// signal that ends it leaves the run's own unfinished files alone.
+TEST_F(OutputFileTest, ASignalToAForkedProcessLeavesTheFilesOfTheRunItCameFrom) {
+    const auto forkAndHangUp = [this] {
+        RemoveFilesOnSignals(SignalsHandled::kAll);
+        OutputFile unfinished(In("runs.csv"));
+        unfinished.Write("rows so far");
+        const pid_t child = fork();
+        if (child == 0) std::raise(SIGHUP);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool kept = WIFSIGNALED(status) && Names().size() == 1;
+        std::exit(kept ? 0 : 1);
+    };
+    EXPECT_EXIT(forkAndHangUp(), ::testing::ExitedWithCode(0), "");
 }
 
 // Past the file size limit the write fails (and is reported) instead of the
