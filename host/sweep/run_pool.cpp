@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -31,7 +32,11 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void NoteStop(int signal) { stopSignal = signal; }
 
-// Takes SIGINT and SIGTERM while the pool runs; puts back what was there.
+// The signals that stop a sweep: forwarded to the run processes, then
+// raised again in the parent once they are reaped.
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// Takes the stop signals while the pool runs; puts back what was there.
 class StopSignals {
 public:
     StopSignals() {
@@ -39,32 +44,28 @@ public:
         struct sigaction action {};
         action.sa_handler = NoteStop;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
+        for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &action, &previous_[i]);
     }
     ~StopSignals() { Restore(); }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
     void Restore() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
+        for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &previous_[i], nullptr);
     }
 
 private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
 
-// Holds SIGINT and SIGTERM back while a run's process starts, so that the
+// Holds the stop signals back while a run's process starts, so that the
 // new process meets them with its own (default) handling.
 class HeldSignals {
 public:
     HeldSignals() {
         sigset_t held;
         sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
+        for (const int signal : kStopSignals) sigaddset(&held, signal);
         sigprocmask(SIG_BLOCK, &held, &previous_);
     }
     ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -105,8 +106,7 @@ std::pair<int, Worker> Spawn(const RunPool& pool, std::size_t run) {
         if (pid == 0) {
             sigset_t none;
             sigemptyset(&none);
-            std::signal(SIGINT, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
+            for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
             sigprocmask(SIG_SETMASK, &none, nullptr);
             close(fds[0]);
             ChildMain(pool, run, fds[1]);

@@ -4,7 +4,7 @@
 // size for those before it, and no run starts beyond the window, so the
 // parent's memory does not grow with the number of runs.
 //
-// A SIGINT or SIGTERM to the parent is forwarded to the run processes; once
+// A SIGINT, SIGTERM or SIGHUP to the parent is forwarded to the run processes; once
 // they are reaped, the signal ends the parent as it would have without the
 // pool (the interrupt handler removes the outputs' temporary files).
 #pragma once

@@ -287,7 +287,7 @@ bool GroupGone(pid_t group, std::chrono::seconds limit) {
 TEST(SweepEndToEndTest, AMillionCombinationsStartAtOnceAndASignalEndsEveryRunProcess) {
     // A million runs over a million combinations: nothing is made per run
     // or per combination before the first run flies.
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::filesystem::path out = OutputFolder("signal" + std::to_string(signal));
         const Started sweep = StartInOwnGroup({"sweep", kOneGlider, "--data", SIMHOST_DATA_DIR, "--runs", "1000000",
@@ -301,6 +301,8 @@ TEST(SweepEndToEndTest, AMillionCombinationsStartAtOnceAndASignalEndsEveryRunPro
         waitpid(sweep.pid, &status, 0);
         close(sweep.out);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        // Reaped before the sweep ended: none outlives it.
+        EXPECT_TRUE(kill(-sweep.pid, 0) != 0 && errno == ESRCH) << "run processes outlived the sweep";
         EXPECT_TRUE(GroupGone(sweep.pid, std::chrono::seconds(5))) << "run processes left behind";
         kill(-sweep.pid, SIGKILL);  // whatever a failure left
         // As a stopped single run leaves its outputs: nothing half written.
