@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -121,6 +122,16 @@ std::vector<simhost::StreamFile> StandardStreamFiles() {
     return files;
 }
 
+// The files and the folder a run writes as it ends, as the live page names
+// them once the run has ended.
+std::vector<std::string> OutputsAskedFor(const simhost::CommandLine& line) {
+    std::vector<std::string> outputs;
+    for (const std::string* path : {&line.trace, &line.plot, &line.replay, &line.runsCsv, &line.kml, &line.igc}) {
+        if (!path->empty()) outputs.push_back(std::filesystem::absolute(*path).string());
+    }
+    return outputs;
+}
+
 simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scenario& scenario,
                            const simhost::RunOptions& options, simhost::Console* console) {
     simhost::LiveSettings settings;
@@ -130,6 +141,7 @@ simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scen
     settings.pageDirectory = LivePageDirectory(line);
     settings.threeDirectory = ThreeDirectory(line);
     settings.autopilot = line.autopilot;
+    settings.outputs = OutputsAskedFor(line);
     const simhost::LiveReport live = simhost::RunLive(
         scenario, options, settings, console, [](const std::string& address) {
             // The address goes out even with --quiet: without it the run is of no use.

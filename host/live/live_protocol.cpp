@@ -96,6 +96,7 @@ std::optional<ClientRequest> ParseByType(const std::string& type, const json& me
     if (type == "press") return UiRequest{ButtonAction{Text(message, "window", 4), Text(message, "button")}};
     if (type == "key") return UiRequest{KeyAction{KeyText(message, "key")}};
     if (type == "bind") return BindRequest{Text(message, "command"), KeyText(message, "key")};
+    if (type == "close") return CloseWindowRequest{Text(message, "window", 4)};
     if (type == "sim") return ParseSim(message);
     return std::nullopt;
 }

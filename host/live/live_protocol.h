@@ -34,6 +34,12 @@ struct BindRequest {
     std::string key;      // "Shift+G"
 };
 
+// The host's own Cancel of a window: it leaves the screen and the plug-in
+// hears nothing (its OK was not pressed).
+struct CloseWindowRequest {
+    std::string window;  // the window's tag
+};
+
 enum class SimCommand { kPause, kResume, kSpeed, kReset, kFleetReset, kAutopilot, kStop };
 
 struct SimRequest {
@@ -41,7 +47,7 @@ struct SimRequest {
     int speed = 1;  // for kSpeed: 1, 2 or 4
 };
 
-using ClientRequest = std::variant<ControlsRequest, UiRequest, BindRequest, SimRequest>;
+using ClientRequest = std::variant<ControlsRequest, UiRequest, BindRequest, CloseWindowRequest, SimRequest>;
 
 // Why a message was refused: a code from a fixed list ("malformed",
 // "version", "unknown_type", "bad_field", "too_large", "rate_limited",

@@ -29,6 +29,10 @@ constexpr AssetFile kAssets[] = {
     {"/panels.js", "panels.js", false, "text/javascript; charset=utf-8"},
     {"/controls.js", "controls.js", false, "text/javascript; charset=utf-8"},
     {"/map.js", "map.js", false, "text/javascript; charset=utf-8"},
+    {"/resolution.js", "resolution.js", false, "text/javascript; charset=utf-8"},
+    {"/connection.js", "connection.js", false, "text/javascript; charset=utf-8"},
+    {"/attitude.js", "attitude.js", false, "text/javascript; charset=utf-8"},
+    {"/touchdown.js", "touchdown.js", false, "text/javascript; charset=utf-8"},
     {"/three.module.js", "three.module.js", true, "text/javascript; charset=utf-8"},
     {"/three.core.js", "three.core.js", true, "text/javascript; charset=utf-8"},
 };
@@ -94,9 +98,9 @@ LiveReport RunLive(const Scenario& scenario, const RunOptions& options, const Li
     live.Start();
     // Once the world's thread ends (Stop, Ctrl+C, an error), the server
     // says so to the page and ends too.
-    std::thread watcher([&live, &server] {
+    std::thread watcher([&live, &server, &settings] {
         live.Join();
-        server.Shutdown(StoppedMessage(live.EndReason()));
+        server.Shutdown(StoppedMessage(live.EndReason(), settings.outputs));
     });
     ready(server.Address());
     server.Run();

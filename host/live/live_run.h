@@ -18,6 +18,7 @@ struct LiveSettings {
     std::filesystem::path pageDirectory;   // index.html and the page's modules
     std::filesystem::path threeDirectory;  // three.module.js and three.core.js
     bool autopilot = false;
+    std::vector<std::string> outputs;  // what the run writes as it ends, for the page to name
 };
 
 // A page file is missing or unreadable.

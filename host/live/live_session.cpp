@@ -8,6 +8,7 @@
 #include "scenario/step_driver.h"
 #include "services/plugin_session.h"
 #include "ui/key_names.h"
+#include "ui/tag_text.h"
 #include "world/geometry.h"
 
 namespace simhost {
@@ -151,12 +152,23 @@ void LiveSession::Handle(ClientId client, const ClientRequest& request) {
                                            fmt::format("user binds \"{}\" to {}", command->label, KeyChordName(chord)));
                     keys.Bind(command->command, command->label, chord);
                 }
+                if constexpr (std::is_same_v<Kind, CloseWindowRequest>) CloseWindow(r.window);
                 if constexpr (std::is_same_v<Kind, SimRequest>) HandleSim(client, r);
             },
             request);
     } catch (const StepError& error) {
         if (reply_) reply_(client, ErrorMessage({"refused", error.what()}));
     }
+}
+
+void LiveSession::CloseWindow(const std::string& tagText) {
+    const auto tag = TagFromText(tagText);
+    Window* window = tag ? flight_.Ui().windows.Find(*tag) : nullptr;
+    if (window == nullptr || !window->onScreen) {
+        throw StepError(fmt::format("there is no window '{}' on the screen", tagText));
+    }
+    window->onScreen = false;
+    flight_.Events().Event(EventKind::kUi, fmt::format("user cancels window '{}'", tagText));
 }
 
 void LiveSession::HandleSim(ClientId, const SimRequest& request) {

@@ -62,6 +62,7 @@ private:
     void TakeRequests();
     void Handle(ClientId client, const ClientRequest& request);
     void HandleSim(ClientId client, const SimRequest& request);
+    void CloseWindow(const std::string& tagText);
     void ToggleAutopilot();
     // The scenario's start: the flight restarted, flown as the session
     // began (by hand with the controls centred and the throttle closed,

@@ -6,6 +6,7 @@
 #include "live/live_protocol.h"
 #include "ui/key_names.h"
 #include "ui/tag_text.h"
+#include "world/geometry.h"
 
 namespace simhost {
 namespace {
@@ -17,6 +18,10 @@ constexpr double kRadiansToDegrees = 180.0 / kPi;
 // Below this height above the field a descending free glider is on its
 // final approach.
 constexpr double kFinalHeightFeet = 500.0;
+
+// A heading for the page, in [0, 360): the world keeps turning past a full
+// turn.
+double HeadingDegrees(double radians) { return WrapTwoPi(radians) * kRadiansToDegrees; }
 
 std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -52,7 +57,7 @@ json PoseJson(const World& world, const SimObject& object) {
             {"at", PlacePoint(world, object.position)},
             {"altitude", object.position.altitude - world.Ground().FieldElevation()},
             {"height", object.heightAboveGround},
-            {"heading", object.attitude.heading * kRadiansToDegrees},
+            {"heading", HeadingDegrees(object.attitude.heading)},
             {"pitch", object.attitude.pitch * kRadiansToDegrees},
             {"bank", object.attitude.bank * kRadiansToDegrees},
             {"speed", object.speed},
@@ -146,7 +151,7 @@ json CircuitJson(const World& world, const std::optional<StartThreshold>& thresh
     if (!threshold) return nullptr;
     const CircuitPoints points = CircuitPointsOf(*threshold, {});
     return {{"threshold", PlacePoint(world, threshold->position)},
-            {"heading", threshold->heading * kRadiansToDegrees},
+            {"heading", HeadingDegrees(threshold->heading)},
             {"aim", PlacePoint(world, points.aimPoint)},
             {"pattern_left", PlacePoint(world, points.leftPatternPoint)},
             {"pattern_right", PlacePoint(world, points.rightPatternPoint)}};
@@ -213,9 +218,10 @@ std::string StateMessage(World& world, const GliderTracker& tracker, const UiSta
     return Dump(message);
 }
 
-std::string StoppedMessage(const std::string& reason) {
+std::string StoppedMessage(const std::string& reason, const std::vector<std::string>& outputs) {
     json message = Message("stopped");
     message["reason"] = reason;
+    message["outputs"] = outputs;
     return Dump(message);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "observe/glider_tracker.h"
 #include "record/flight_record.h"
@@ -41,7 +42,8 @@ std::string ControlMessage(bool control);
 // {"type":"state","version":1,…}
 std::string StateMessage(World& world, const GliderTracker& tracker, const UiState& ui, const LiveStatus& status);
 
-// {"type":"stopped","version":1,"reason":…}
-std::string StoppedMessage(const std::string& reason);
+// {"type":"stopped","version":1,"reason":…,"outputs":[…]}: the run ended;
+// `outputs` are the files and folders it writes as it ends.
+std::string StoppedMessage(const std::string& reason, const std::vector<std::string>& outputs);
 
 }  // namespace simhost

@@ -1,5 +1,7 @@
 #include "live/live_protocol.h"
 
+#include "live/live_state.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +45,7 @@ TEST(LiveProtocol, ReadsEveryRequestWithItsFields) {
         Accepted(R"({"type":"bind","version":1,"command":"atch","key":"Ctrl+F2"})"));
     EXPECT_EQ(bind.command, "atch");
     EXPECT_EQ(bind.key, "Ctrl+F2");
+    EXPECT_EQ(std::get<CloseWindowRequest>(Accepted(R"({"type":"close","version":1,"window":"gldw"})")).window, "gldw");
 
     struct SimCase {
         const char* text;
@@ -130,6 +133,15 @@ TEST(LiveProtocol, AnErrorMessageCarriesItsCodeAndDetail) {
     EXPECT_EQ(message["code"], "bad_field");
     // A byte that is no UTF-8 is replaced, so the message stays valid JSON text.
     EXPECT_EQ(message["detail"], "\"pitch\" must lie in [-1, 1] \xEF\xBF\xBD");
+}
+
+TEST(LiveProtocol, TheStoppedMessageNamesWhereTheOutputsGo) {
+    const auto none = nlohmann::json::parse(StoppedMessage("interrupted", {}));
+    EXPECT_EQ(none["type"], "stopped");
+    EXPECT_EQ(none["reason"], "interrupted");
+    EXPECT_EQ(none["outputs"], nlohmann::json::array());
+    const auto some = nlohmann::json::parse(StoppedMessage("stopped from the page", {"/runs/replay.html", "/runs/igc"}));
+    EXPECT_EQ(some["outputs"], (nlohmann::json{"/runs/replay.html", "/runs/igc"}));
 }
 
 }  // namespace

@@ -158,6 +158,35 @@ TEST_F(LiveSessionTest, TheAutopilotTakesOffAndClimbsOnTheHeadingAndHandsBack) {
     EXPECT_LT(world.Tow().Object().speed, 1e-9);
 }
 
+TEST_F(LiveSessionTest, HeadingsGoOutWithinAFullTurn) {
+    // The world's heading turns on past a full turn and below zero.
+    const std::pair<double, double> cases[] = {{556.0, 196.0}, {-30.0, 330.0}, {720.0, 0.0}, {90.0, 90.0}};
+    for (const auto& [held, shown] : cases) {
+        flight_.TheWorld().Tow().Object().attitude.heading = DegreesToRadians(held);
+        LiveSession session(flight_, {false, 60, "test"}, clock_);
+        RunFor(session, 3);
+        EXPECT_NEAR(LastState()["tow"]["heading"].get<double>(), shown, 1e-6) << held;
+    }
+}
+
+TEST_F(LiveSessionTest, CancelClosesTheWindowWithoutThePlugInsOkAndItOpensAgain) {
+    LiveSession session(flight_, {false, 60, "test"}, clock_);
+    session.Post(1, UiRequest{MenuAction{"Plugins", "Gliders"}});
+    session.Post(1, UiRequest{PopupChoiceAction{"gldw", "npop", "- 3 gliders"}});
+    session.Post(1, CloseWindowRequest{"gldw"});
+    session.Post(1, CloseWindowRequest{"gldw"});
+    RunFor(session, 30);
+    EXPECT_FALSE(OptionsWindowOnScreen());
+    EXPECT_TRUE(GliderIds().empty()) << "no glider without OK";
+    ASSERT_EQ(replies_.size(), 1u) << "the second Cancel finds no window";
+    EXPECT_NE(nlohmann::json::parse(replies_[0].second)["detail"].get<std::string>().find("gldw"), std::string::npos);
+
+    LiveSession again(flight_, {false, 60, "test"}, clock_);
+    again.Post(1, UiRequest{MenuAction{"Plugins", "Gliders"}});
+    RunFor(again, 3);
+    EXPECT_TRUE(OptionsWindowOnScreen()) << "the menu opens it again";
+}
+
 // The state as a fresh start would show it, but for the gliders' object ids:
 // an object made after a reset never takes the id of one from before.
 nlohmann::json WithoutGliderIds(const std::string& message) {

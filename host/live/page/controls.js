@@ -4,6 +4,7 @@
 // commands, as key chords ("Shift+G").
 const STICK_RATE = 4.0;      // stick travel per second while a key is held
 const THROTTLE_STEP = 0.05;  // per key press
+const TRIM_STEP = 0.05;      // per key press, added to the stick's pitch
 const THROTTLE_RATE = 0.5;   // per second, gamepad triggers
 const SEND_INTERVAL = 1000 / 30;
 const DEAD_ZONE = 0.12;
@@ -14,14 +15,31 @@ const BANK_LEFT = new Set(["ArrowLeft", "KeyA"]);
 const BANK_RIGHT = new Set(["ArrowRight", "KeyD"]);
 const THROTTLE_UP = new Set(["Equal", "NumpadAdd", "PageUp"]);
 const THROTTLE_DOWN = new Set(["Minus", "NumpadSubtract", "PageDown"]);
+const TRIM_UP = "BracketRight";
+const TRIM_DOWN = "BracketLeft";
 const CAMERAS = { Digit1: "chase", Digit2: "cockpit", Digit3: "tower", Digit4: "orbit", Digit5: "free" };
 
+// What the page does with a key of its own (with or without Shift, Ctrl
+// or Alt), or null for a key it leaves to the host's key commands.
+export function pageUseOf(code) {
+  if (code === "KeyW") return "nose down";
+  if (code === "KeyS") return "nose up";
+  if (code === "KeyA") return "bank left; Shift+A: autopilot";
+  if (code === "KeyD") return "bank right";
+  if (code === "KeyB") return "wheel brakes";
+  if (code === "KeyP") return "pause";
+  if (code === "Escape") return "closes the window, cancels";
+  if (CAMERAS[code]) return `the ${CAMERAS[code]} camera`;
+  return null;
+}
+
 // The host's name for a key code, or null for keys it has none for.
-function hostKeyName(code) {
+export function hostKeyName(code) {
   if (/^Key[A-Z]$/.test(code)) return code.slice(3);
   if (/^Digit[0-9]$/.test(code)) return code.slice(5);
   if (/^F([1-9]|1[0-2])$/.test(code)) return code;
-  return { Space: "Space", Enter: "Enter", Escape: "Escape", Tab: "Tab" }[code] || null;
+  // Escape stays the page's: it closes the host's windows.
+  return { Space: "Space", Enter: "Enter", Tab: "Tab" }[code] || null;
 }
 
 export class Controls {
@@ -32,8 +50,12 @@ export class Controls {
     this.held = new Set();
     this.stick = { pitch: 0, roll: 0 };
     this.throttle = 0;
+    this.trim = 0;
     this.wheelBrakes = false;
-    this.handFlying = true;
+    // Nothing is sent until the first state after a connection has told
+    // the page the controls simhost holds: a page loaded or connected again
+    // in flight takes the throttle over instead of closing it.
+    this.adopted = false;
     this.lastSent = "";
     this.lastSentAt = 0;
     this.lastPoll = null;
@@ -43,18 +65,40 @@ export class Controls {
     target.addEventListener("blur", () => this.held.clear());
   }
 
-  setHandFlying(handFlying) { this.handFlying = handFlying; }
+  // A state from simhost: the first one after a connection sets the throttle.
+  adopt(state) {
+    if (this.adopted) return;
+    this.adopted = true;
+    this.throttle = state.tow.throttle;
+    this.lastSent = JSON.stringify(this.message());
+  }
+
+  connectionLost() {
+    this.adopted = false;
+    this.held.clear();
+  }
+
+  message() {
+    return {
+      type: "controls",
+      pitch: round(Math.max(-1, Math.min(1, this.stick.pitch + this.trim))),
+      roll: round(this.stick.roll),
+      throttle: round(this.throttle),
+      wheel_brakes: this.wheelBrakes,
+    };
+  }
 
   // The flight starts again: the stick centred and the throttle closed, as
   // the host puts them, and sent again.
   startAgain() {
     this.stick = { pitch: 0, roll: 0 };
     this.throttle = 0;
+    this.trim = 0;
     this.lastSent = "";
   }
 
   keyDown(event) {
-    if (event.target && event.target.closest && event.target.closest(".host-window, #keys")) return;
+    if (event.target && event.target.closest && event.target.closest(".host-window, #keys, dialog")) return;
     const code = event.code;
     const flying = PITCH_DOWN.has(code) || PITCH_UP.has(code) || BANK_LEFT.has(code) || BANK_RIGHT.has(code);
     if (code === "KeyA" && event.shiftKey) {
@@ -71,6 +115,12 @@ export class Controls {
       event.preventDefault();
       const step = THROTTLE_UP.has(code) ? THROTTLE_STEP : -THROTTLE_STEP;
       this.throttle = Math.min(1, Math.max(0, Math.round((this.throttle + step) * 100) / 100));
+      return;
+    }
+    if (code === TRIM_UP || code === TRIM_DOWN) {
+      event.preventDefault();
+      const step = code === TRIM_UP ? TRIM_STEP : -TRIM_STEP;
+      this.trim = Math.min(0.5, Math.max(-0.5, Math.round((this.trim + step) * 100) / 100));
       return;
     }
     if (code === "KeyB") { event.preventDefault(); this.held.add(code); return; }
@@ -97,15 +147,9 @@ export class Controls {
     this.stick.roll = toward(this.stick.roll, rollTarget);
     this.wheelBrakes = this.held.has("KeyB");
     this.readGamepad(seconds);
-    const message = {
-      type: "controls",
-      pitch: round(this.stick.pitch),
-      roll: round(this.stick.roll),
-      throttle: round(this.throttle),
-      wheel_brakes: this.wheelBrakes,
-    };
+    const message = this.message();
     const text = JSON.stringify(message);
-    if (text !== this.lastSent && now - this.lastSentAt >= SEND_INTERVAL) {
+    if (this.adopted && text !== this.lastSent && now - this.lastSentAt >= SEND_INTERVAL) {
       this.lastSent = text;
       this.lastSentAt = now;
       this.send(message);

@@ -5,6 +5,8 @@ import { Scene3D } from "/scene.js";
 import { MapInset } from "/map.js";
 import { Panels } from "/panels.js";
 import { Controls } from "/controls.js";
+import { Connection } from "/connection.js";
+import { TouchdownWatch } from "/touchdown.js";
 
 const VERSION = 1;
 
@@ -15,13 +17,10 @@ const live = {
   control: false,
   stopped: null,
   errors: [],
-  send(message) {
-    if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify({ ...message, version: VERSION }));
-  },
+  send(message) { connection.send(JSON.stringify({ ...message, version: VERSION })); },
 };
 window.live = live;
 
-let socket = null;
 let scene = null;
 let map = null;
 const panels = new Panels(document, (message) => live.send(message));
@@ -30,6 +29,14 @@ const controls = new Controls(window, {
   command: (name) => runCommand(name),
   camera: (name) => setCamera(name),
 });
+
+live.controls = controls;
+const touchdowns = new TouchdownWatch();
+
+function announceTouchdown(tow) {
+  const touchdown = touchdowns.see(tow);
+  if (touchdown) panels.showPageNotice(touchdown);
+}
 
 function runCommand(name) {
   if (name === "pause") live.send({ type: "sim", command: live.state && live.state.paused ? "resume" : "pause" });
@@ -41,40 +48,15 @@ function setCamera(name) {
   if (scene) scene.setCamera(name);
 }
 
-// A connection lost while the run goes on (a restart of the network, the
-// server closing a page that fell behind) is made again, at once and then
-// at growing intervals up to RECONNECT_MAX ms; a run that ended is not.
-const RECONNECT_FIRST = 500;
-const RECONNECT_MAX = 8000;
-let reconnectDelay = RECONNECT_FIRST;
-live.reconnects = 0;
-
-function connect() {
-  socket = new WebSocket(`ws://${location.host}/ws`);
-  socket.addEventListener("open", () => {
-    live.connected = true;
-    reconnectDelay = RECONNECT_FIRST;
-  });
-  socket.addEventListener("message", (event) => receive(JSON.parse(event.data)));
-  socket.addEventListener("close", () => {
-    live.connected = false;
-    if (live.stopped) {
-      document.getElementById("connection").textContent = `run ended: ${live.stopped}`;
-      return;
-    }
-    document.getElementById("connection").textContent = "disconnected from simhost; connecting again";
-    setTimeout(() => { live.reconnects += 1; connect(); }, reconnectDelay);
-    reconnectDelay = Math.min(reconnectDelay * 2, RECONNECT_MAX);
-  });
-}
-
 function receive(message) {
   switch (message.type) {
     case "hello":
-      live.hello = message.world;
+      // simhost again after a loss: another run starts the page afresh.
+      if (live.hello && JSON.stringify(live.hello) !== JSON.stringify(message.world)) { location.reload(); return; }
       live.control = message.control;
       // After a reconnection the world is the same: the view stays.
-      if (!scene) {
+      if (!live.hello) {
+        live.hello = message.world;
         scene = new Scene3D(document.getElementById("view"), message.world);
         map = new MapInset(document.getElementById("map"), message.world);
         scene.setCamera(document.getElementById("camera").value);
@@ -87,17 +69,21 @@ function receive(message) {
       break;
     case "state":
       // The clock only goes back when the flight starts again (Reset).
-      if (map && live.state && message.frame < live.state.frame) map.startAgain();
+      if (live.state && message.frame < live.state.frame) {
+        if (map) map.startAgain();
+        touchdowns.forget();
+      }
       live.state = message;
+      controls.adopt(message);
+      announceTouchdown(message.tow);
       if (scene) scene.update(message);
-      controls.setHandFlying(message.hand_flying);
       break;
     case "error":
       live.errors.push(message);
       panels.showError(`${message.code}: ${message.detail}`);
       break;
     case "stopped":
-      live.stopped = message.reason;
+      live.stopped = message;
       break;
     default:
       break;
@@ -112,7 +98,14 @@ function showConnection() {
 document.getElementById("pause").addEventListener("click", () => runCommand("pause"));
 document.getElementById("speed").addEventListener("change", (event) =>
   live.send({ type: "sim", command: "speed", speed: Number(event.target.value) }));
+// Reset discards the flight's recording: asked first.
+const resetDialog = document.getElementById("reset-dialog");
 document.getElementById("reset").addEventListener("click", () => {
+  resetDialog.returnValue = "";
+  resetDialog.showModal();
+});
+resetDialog.addEventListener("close", () => {
+  if (resetDialog.returnValue !== "reset") return;
   runCommand("reset");
   controls.startAgain();
 });
@@ -137,6 +130,7 @@ let panelsState = null;
 function animate(now) {
   live.frameTimes.push(now);
   if (live.frameTimes.length > 600) live.frameTimes.shift();
+  const workStarted = performance.now();
   controls.poll(now);
   if (live.state && live.state !== panelsState && now - panelsDrawn >= PANEL_INTERVAL) {
     panelsState = live.state;
@@ -144,10 +138,22 @@ function animate(now) {
     panels.update(live.state);
     if (map) map.update(live.state);
   }
-  if (scene) scene.render(now);
+  if (scene) scene.render(now, performance.now() - workStarted);
   requestAnimationFrame(animate);
 }
 requestAnimationFrame(animate);
 live.scene = () => scene;
-live.socket = () => socket;
-connect();
+live.map = () => map;
+const connection = new Connection(document, {
+  receive,
+  opened: () => { live.connected = true; live.stopped = null; touchdowns.forget(); },
+  closed: () => {
+    live.connected = false;
+    controls.connectionLost();
+    document.getElementById("connection").textContent = "not connected";
+  },
+});
+// What the browser test reads and does: the socket, the tries to connect again.
+live.socket = () => connection.socket;
+Object.defineProperty(live, "reconnects", { get: () => connection.reconnects });
+connection.connect();

@@ -2,26 +2,41 @@
 // runways, the threshold, the pattern and aim points, every object's track
 // and where each object is now.
 const TOW_COLOUR = "#2a5bd7";
+// A track holds at most this many points; at the limit every other point
+// goes, so that a long session keeps its whole track, thinned.
 const TRACK_POINTS = 4000;
 const SAMPLE_FEET = 60;
 
-// The inset's width at first; it grows to hold the tracks.
+// The inset's width at first; it grows in steps to hold the tracks.
 const FIRST_SPAN_FEET = 16000;
+const SPAN_GROWTH = 1.5;
+const SPAN_MARGIN = 2.2;
 
+// The tracks are drawn once, into a canvas of their own, and only the
+// segments added since are drawn at each update; everything is drawn again
+// only when the scale changes or a track is thinned.
 export class MapInset {
   constructor(canvas, world) {
     this.canvas = canvas;
     this.context = canvas.getContext("2d");
+    this.trackCanvas = document.createElement("canvas");
+    this.trackCanvas.width = canvas.width;
+    this.trackCanvas.height = canvas.height;
+    this.trackContext = this.trackCanvas.getContext("2d");
     this.world = world;
-    this.tracks = new Map();
-    this.span = FIRST_SPAN_FEET;
+    this.fullDraws = 0;
+    this.startAgain();
   }
 
   // The flight started again: the tracks so far are forgotten.
   startAgain() {
-    this.tracks.clear();
+    this.tracks = new Map();
     this.span = FIRST_SPAN_FEET;
+    this.drawAllTracks = true;
   }
+
+  // What the benchmark and the browser test read.
+  pointCount() { return [...this.tracks.values()].reduce((sum, track) => sum + track.points.length, 0); }
 
   point(at) {
     const scale = this.canvas.width / this.span;
@@ -30,18 +45,48 @@ export class MapInset {
 
   remember(id, colour, at) {
     let track = this.tracks.get(id);
-    if (!track) { track = { colour, points: [] }; this.tracks.set(id, track); }
+    if (!track) { track = { colour, points: [], drawn: 0 }; this.tracks.set(id, track); }
     const last = track.points[track.points.length - 1];
-    if (!last || Math.hypot(at[0] - last[0], at[1] - last[1]) > SAMPLE_FEET) {
-      track.points.push(at);
-      if (track.points.length > TRACK_POINTS) track.points.shift();
-      this.span = Math.max(this.span, 2.2 * Math.max(Math.abs(at[0]), Math.abs(at[1])));
+    if (last && Math.hypot(at[0] - last[0], at[1] - last[1]) <= SAMPLE_FEET) return;
+    track.points.push(at);
+    if (track.points.length > TRACK_POINTS) {
+      track.points = track.points.filter((_, i) => i % 2 === 0 || i === track.points.length - 1);
+      this.drawAllTracks = true;
+    }
+    const needed = SPAN_MARGIN * Math.max(Math.abs(at[0]), Math.abs(at[1]));
+    if (needed > this.span) {
+      this.span = Math.max(needed, this.span * SPAN_GROWTH);
+      this.drawAllTracks = true;
+    }
+  }
+
+  drawTracks() {
+    const c = this.trackContext;
+    if (this.drawAllTracks) {
+      c.clearRect(0, 0, this.trackCanvas.width, this.trackCanvas.height);
+      for (const track of this.tracks.values()) track.drawn = 0;
+      this.drawAllTracks = false;
+      this.fullDraws++;
+    }
+    c.lineCap = "round";
+    c.lineJoin = "round";
+    c.lineWidth = 1.5;
+    for (const track of this.tracks.values()) {
+      const from = Math.max(0, track.drawn - 1);
+      if (track.points.length - from < 2) continue;
+      c.strokeStyle = track.colour;
+      c.beginPath();
+      c.moveTo(...this.point(track.points[from]));
+      for (let i = from + 1; i < track.points.length; i++) c.lineTo(...this.point(track.points[i]));
+      c.stroke();
+      track.drawn = track.points.length;
     }
   }
 
   update(state) {
     this.remember(state.tow.id, TOW_COLOUR, state.tow.at);
     for (const glider of state.gliders) this.remember(glider.id, glider.colour, glider.at);
+    this.drawTracks();
     const c = this.context;
     c.clearRect(0, 0, this.canvas.width, this.canvas.height);
     c.lineCap = "round";
@@ -57,13 +102,7 @@ export class MapInset {
       this.mark(state.circuit.pattern_left, "#777", "P");
       this.mark(state.circuit.pattern_right, "#777", "P");
     }
-    c.lineWidth = 1.5;
-    for (const track of this.tracks.values()) {
-      c.strokeStyle = track.colour;
-      c.beginPath();
-      track.points.forEach((p, i) => (i === 0 ? c.moveTo(...this.point(p)) : c.lineTo(...this.point(p))));
-      c.stroke();
-    }
+    c.drawImage(this.trackCanvas, 0, 0);
     for (const object of [state.tow, ...state.gliders]) {
       const [x, y] = this.point(object.at);
       c.fillStyle = object.colour || TOW_COLOUR;

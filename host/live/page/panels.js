@@ -2,6 +2,15 @@
 // marks, the windows made from window files, the notice area, the key
 // commands and their bindings) and the instruments. Everything is drawn
 // from the state simhost sends; a click becomes a message to simhost.
+import { hostKeyName, pageUseOf } from "/controls.js";
+import { AttitudeIndicator } from "/attitude.js";
+
+const KNOTS_PER_FOOT_PER_SECOND = 0.592484;
+// Ground speed from the positions over at least this long; a step faster
+// than the fastest flight is the object being put somewhere, not flown.
+const GROUND_SPEED_SECONDS = 0.5;
+const PLACED_FEET_PER_SECOND = 600;
+const PAGE_NOTICE_MS = 8000;
 
 function element(tag, properties = {}, children = []) {
   const node = document.createElement(tag);
@@ -20,10 +29,16 @@ export class Panels {
     this.openMenu = null;
     this.rebinding = null;
     this.errorUntil = 0;
+    this.pageNoticeUntil = 0;
+    // Each window's popup lines as it came on the screen, for its Cancel.
+    this.openedWith = new Map();
+    this.windows = [];
+    this.groundSpeeds = new Map();
+    this.attitude = new AttitudeIndicator(doc.getElementById("attitude"));
     doc.addEventListener("click", (event) => {
       if (!event.target.closest("#menu-bar")) this.closeMenus();
     });
-    doc.addEventListener("keydown", (event) => this.rebindKey(event), true);
+    doc.addEventListener("keydown", (event) => this.rebindKey(event) || this.escapeKey(event), true);
   }
 
   update(state) {
@@ -32,7 +47,35 @@ export class Panels {
     this.showKeys(state.ui.keys);
     this.doc.getElementById("notice-area").textContent = state.ui.notice;
     this.showInstruments(state);
-    this.showGliders(state.gliders);
+    this.showGliders(state.gliders, state.elapsed);
+  }
+
+  // A notice of the page's own (not the plug-in's), for a few seconds.
+  showPageNotice(text) {
+    this.doc.getElementById("page-notice").textContent = text;
+    this.pageNoticeUntil = performance.now() + PAGE_NOTICE_MS;
+  }
+
+  // Escape cancels the window on top, or the menu that is open.
+  escapeKey(event) {
+    if (event.code !== "Escape" || this.doc.querySelector("dialog[open]")) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (this.windows.length > 0) this.cancelWindow(this.windows[this.windows.length - 1]);
+    this.closeMenus();
+  }
+
+  // The host's Cancel: the popups back to their lines as the window came,
+  // and the window off the screen, without the plug-in's OK.
+  cancelWindow(window) {
+    const opened = this.openedWith.get(window.tag) || new Map();
+    for (const popup of window.popups) {
+      const line = opened.get(popup.tag);
+      if (line !== undefined && line !== popup.lines[popup.selected]) {
+        this.send({ type: "choose", window: window.tag, popup: popup.tag, line });
+      }
+    }
+    this.send({ type: "close", window: window.tag });
   }
 
   showError(text) {
@@ -82,6 +125,15 @@ export class Panels {
     const text = JSON.stringify(windows);
     if (text === this.windowsShown) return;
     this.windowsShown = text;
+    this.windows = windows;
+    for (const tag of this.openedWith.keys()) {
+      if (!windows.some((window) => window.tag === tag)) this.openedWith.delete(tag);
+    }
+    for (const window of windows) {
+      if (!this.openedWith.has(window.tag)) {
+        this.openedWith.set(window.tag, new Map(window.popups.map((popup) => [popup.tag, popup.lines[popup.selected]])));
+      }
+    }
     const area = this.doc.getElementById("windows");
     area.replaceChildren(...windows.map((window) => {
       const popups = window.popups.map((popup) => {
@@ -98,6 +150,10 @@ export class Panels {
         textContent: button.label,
         onclick: () => this.send({ type: "press", window: window.tag, button: button.tag }),
       }));
+      buttons.push(element("button", {
+        type: "button", textContent: "Cancel", className: "cancel", title: "Escape",
+        onclick: () => this.cancelWindow(window),
+      }));
       const node = element("div", { className: "host-window" }, [
         element("h3", { textContent: window.title }), ...popups, element("div", { className: "buttons" }, buttons),
       ]);
@@ -110,6 +166,11 @@ export class Panels {
     const text = JSON.stringify(keys) + this.rebinding;
     if (text === this.keysShown) return;
     this.keysShown = text;
+    const byKey = new Map();
+    for (const key of keys.filter((k) => k.key)) byKey.set(key.key, [...(byKey.get(key.key) || []), key.label]);
+    const shared = [...byKey].filter(([, labels]) => labels.length > 1);
+    this.doc.getElementById("keys-warning").textContent = shared.map(([key, labels]) =>
+      `${key} is the key of both ${labels.join(" and ")}: one press gives the plug-in both commands' key.`).join(" ");
     this.doc.querySelector("#keys tbody").replaceChildren(...keys.map((key) => element("tr", {}, [
       element("td", { textContent: key.label }),
       element("td", { textContent: this.rebinding === key.command ? "press a key…" : key.key || "(none)" }),
@@ -121,22 +182,31 @@ export class Panels {
     ])));
   }
 
-  // While a command waits for its new key, the next key chord binds it.
+  // While a command waits for its new key, the next key chord binds it; a
+  // key the page keeps for itself is refused (Escape gives up). True when
+  // the key was taken here.
   rebindKey(event) {
-    if (!this.rebinding || ["Shift", "Control", "Alt", "Meta"].includes(event.key)) return;
+    if (!this.rebinding) return false;
+    if (["Shift", "Control", "Alt", "Meta"].includes(event.key)) return true;
     event.preventDefault();
     event.stopImmediatePropagation();
     const code = event.code;
-    let name = null;
-    if (/^Key[A-Z]$/.test(code)) name = code.slice(3);
-    else if (/^Digit[0-9]$/.test(code)) name = code.slice(5);
-    else if (/^F([1-9]|1[0-2])$/.test(code) || ["Space", "Enter", "Escape", "Tab"].includes(code)) name = code;
+    const kept = pageUseOf(code);
+    if (kept && code !== "Escape") {
+      this.showError(`${hostKeyName(code)} is the page's own key (${kept}): choose another`);
+      return true;
+    }
+    const name = hostKeyName(code);
     if (name) {
       const modifiers = [event.shiftKey && "Shift", event.ctrlKey && "Ctrl", event.altKey && "Alt"].filter(Boolean);
       this.send({ type: "bind", command: this.rebinding, key: [...modifiers, name].join("+") });
+    } else if (code !== "Escape") {
+      this.showError(`${event.key} cannot be bound: letters, digits, F1–F12, Space, Enter and Tab can`);
+      return true;
     }
     this.rebinding = null;
     this.keysShown = "";
+    return true;
   }
 
   showInstruments(state) {
@@ -147,27 +217,61 @@ export class Panels {
     set("height", `${tow.altitude.toFixed(0)} ft`);
     set("vario", `${tow.vertical_speed_fpm.toFixed(0)} ft/min`);
     set("heading", `${String(Math.round(tow.heading) % 360).padStart(3, "0")}°`);
+    set("trim", this.trimText());
+    this.attitude.draw(tow.pitch, tow.bank);
     set("throttle", `${Math.round(tow.throttle * 100)} %${tow.wheel_brakes ? ", wheel brakes" : ""}`);
     set("brake", tow.brake.toFixed(2));
     set("flown-by", state.hand_flying ? "hand" : "autopilot");
+    const autopilot = this.doc.getElementById("autopilot");
+    autopilot.textContent = state.hand_flying ? "Autopilot off (Shift+A)" : "Autopilot ON (Shift+A)";
+    autopilot.setAttribute("aria-pressed", String(!state.hand_flying));
+    if (performance.now() > this.pageNoticeUntil) set("page-notice", "");
     set("clock", `${state.time_of_day}${state.paused ? " paused" : ""}`);
     set("late", `speed ${state.speed}×, ${state.late_frames} late and ${state.dropped_frames} dropped frames`);
     this.doc.getElementById("pause").textContent = state.paused ? "Resume" : "Pause";
+    const speed = this.doc.getElementById("speed");
+    if (speed.value !== String(state.speed) && this.doc.activeElement !== speed) speed.value = String(state.speed);
     if (performance.now() > this.errorUntil) set("warning", tow.stalled ? "STALL" : "");
+  }
+
+  trimText() {
+    const trim = window.live && window.live.controls ? window.live.controls.trim : 0;
+    if (trim === 0) return "neutral";
+    return `${Math.round(Math.abs(trim) * 100)} % nose ${trim > 0 ? "up" : "down"}`;
   }
 
   fieldElevation() { return window.live && window.live.hello ? window.live.hello.airfield.elevation : 0; }
 
-  showGliders(gliders) {
-    const text = JSON.stringify(gliders.map((g) => [g.name, g.state, Math.round(g.altitude), Math.round(g.speed)]));
+  // Speed over the ground from the positions, as the replay shows it: a
+  // glider on tow has no airspeed of its own (the host moves it with the
+  // tow aircraft), yet it moves.
+  groundSpeedOf(glider, elapsed) {
+    let track = this.groundSpeeds.get(glider.id);
+    if (!track || elapsed < track.elapsed) {
+      track = { at: glider.at, elapsed, speed: 0 };
+      this.groundSpeeds.set(glider.id, track);
+    }
+    const seconds = elapsed - track.elapsed;
+    if (seconds >= GROUND_SPEED_SECONDS) {
+      const speed = Math.hypot(glider.at[0] - track.at[0], glider.at[1] - track.at[1]) / seconds;
+      if (speed < PLACED_FEET_PER_SECOND) track.speed = speed;
+      Object.assign(track, { at: glider.at, elapsed });
+    }
+    return track.speed;
+  }
+
+  showGliders(gliders, elapsed) {
+    const knots = (feetPerSecond) => `${(feetPerSecond * KNOTS_PER_FOOT_PER_SECOND).toFixed(0)} kt`;
+    const rows = gliders.map((g) => [g.name || `#${g.id}`, g.state, `${g.altitude.toFixed(0)} ft`,
+      g.state === "on tow" ? "–" : knots(g.speed), knots(this.groundSpeedOf(g, elapsed))]);
+    for (const id of this.groundSpeeds.keys()) {
+      if (!gliders.some((g) => g.id === id)) this.groundSpeeds.delete(id);
+    }
+    const text = JSON.stringify(rows);
     if (text === this.glidersShown) return;
     this.glidersShown = text;
-    this.doc.querySelector("#gliders tbody").replaceChildren(...gliders.map((glider) => element("tr", {}, [
-      element("td", { textContent: glider.name || `#${glider.id}` }),
-      element("td", { textContent: glider.state }),
-      element("td", { textContent: `${glider.altitude.toFixed(0)} ft` }),
-      element("td", { textContent: `${(glider.speed * 0.592484).toFixed(0)} kt` }),
-    ])));
+    this.doc.querySelector("#gliders tbody").replaceChildren(...rows.map((cells) =>
+      element("tr", {}, cells.map((cell) => element("td", { textContent: cell })))));
     const select = this.doc.getElementById("orbit-target");
     const wanted = ["tow", ...gliders.map((g) => String(g.id))].join(",");
     if (select.dataset.shown !== wanted) {

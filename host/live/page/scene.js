@@ -3,10 +3,28 @@
 // models in their model file's colour, the rope while a glider is on tow,
 // and the cameras. Axes: x east, y up, z south, in feet.
 import * as THREE from "/three.module.js";
+import { ResolutionAdapter } from "/resolution.js";
 
 const TOW_ID = 1;
-const GROUND_SIZE = 120000;
+const GROUND_SIZE = 120000;  // ft: the field's ground with its hills
+// How far the view reaches: the flat ground beyond the hills goes with the
+// camera out to here, fading into the haze at the horizon.
+const VIEW_FEET = 400000;
+const SKY = 0x8cc4ef;
+const HAZE = 0xc4d6e0;
+const GRASS = 0x5d8a3a;
 const ROPE_GAP = 400;  // ft: a glider this near behind the tow aircraft, on tow, gets the rope
+// The chase camera: behind and above the tow aircraft, or, with a glider on
+// the rope, behind and above the glider, looking at the tow aircraft ahead.
+const CHASE_BEHIND = new THREE.Vector3(0, 70, 330);
+const CHASE_BEHIND_GLIDER = new THREE.Vector3(0, 90, 300);
+// The tower: beside the gliders' threshold, its view narrowed to keep what
+// it tracks this many feet across.
+const TOWER_ASIDE = 600;
+const TOWER_HEIGHT = 60;
+const TOWER_FRAME_FEET = 250;
+const WIDEST_VIEW = 60;
+const NARROWEST_VIEW = 2;
 
 function at(point, altitude) { return new THREE.Vector3(point[0], altitude, -point[1]); }
 
@@ -46,7 +64,21 @@ function ground(hills) {
   for (let i = 0; i < position.count; i++) {
     position.setY(i, groundHeight(hills, position.getX(i), position.getZ(i)) - 1);
   }
-  return new THREE.Mesh(shaded(geometry, 0x5d8a3a), new THREE.MeshBasicMaterial({ vertexColors: true }));
+  return new THREE.Mesh(shaded(geometry, GRASS), new THREE.MeshBasicMaterial({ vertexColors: true }));
+}
+
+// The flat ground beyond the hills, as far as the view reaches, lit as the
+// field's flat ground is. Drawn first and behind everything, so that it
+// never fights the field's ground for depth.
+function distantGround() {
+  const geometry = new THREE.PlaneGeometry(2 * VIEW_FEET, 2 * VIEW_FEET);
+  geometry.rotateX(-Math.PI / 2);
+  const light = 0.55 + 0.45 * Math.max(0, SUN.y);
+  const material = new THREE.MeshBasicMaterial({ color: new THREE.Color(GRASS).multiplyScalar(light), depthWrite: false, depthTest: false });
+  const mesh = new THREE.Mesh(geometry, material);
+  mesh.renderOrder = -1;
+  mesh.position.y = -2;
+  return mesh;
 }
 
 function label(text) {
@@ -74,11 +106,15 @@ function runway(runway) {
     new THREE.MeshBasicMaterial({ color: runway.kind === 1 ? 0x7aa35a : 0x555a60 }));
   strip.rotateX(-Math.PI / 2);
   group.add(strip);
-  for (const [end, sign] of [[first, -1], [second, 1]]) {
+  // The strip's local -z points from the first end's threshold to the
+  // second's. Each end's number lies just beyond its own threshold, read
+  // upright by a pilot landing over it.
+  for (const [end, sign] of [[first, 1], [second, -1]]) {
     const number = label(end.name);
     number.rotateX(-Math.PI / 2);
     number.rotateZ(sign < 0 ? Math.PI : 0);
     number.position.set(0, 0.3, sign * (length / 2 - 120));
+    number.name = `runway number ${end.name}`;
     group.add(number);
   }
   group.position.copy(a.clone().add(b).multiplyScalar(0.5));
@@ -115,20 +151,18 @@ export class Scene3D {
   constructor(container, world) {
     this.world = world;
     this.renderer = new THREE.WebGLRenderer({ antialias: false, powerPreference: "high-performance" });
-    // The resolution follows the frame time, so that a slow (software)
-    // renderer keeps the frame rate rather than the pixels.
-    this.pixelRatio = window.devicePixelRatio;
-    this.frameAverage = 16.7;
-    this.lastFrame = null;
-    this.lastAdjust = 0;
+    this.resolution = new ResolutionAdapter(window.devicePixelRatio);
+    this.pixelRatio = this.resolution.ratio;
     this.renderer.setPixelRatio(this.pixelRatio);
     container.append(this.renderer.domElement);
     this.scene = new THREE.Scene();
-    this.scene.background = new THREE.Color(0x8cc4ef);
-    this.scene.fog = new THREE.Fog(0x8cc4ef, 8000, 50000);
+    this.scene.background = new THREE.Color(SKY);
+    this.scene.fog = new THREE.Fog(HAZE, 15000, 0.75 * VIEW_FEET);
+    this.distantGround = distantGround();
+    this.scene.add(this.distantGround);
     this.scene.add(ground(world.hills));
     for (const r of world.runways) this.scene.add(runway(r));
-    this.camera = new THREE.PerspectiveCamera(60, 1, 1, 80000);
+    this.camera = new THREE.PerspectiveCamera(60, 1, 1, VIEW_FEET);
     this.models = new Map();
     this.rope = new THREE.Line(new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(), new THREE.Vector3()]),
       new THREE.LineBasicMaterial({ color: 0xfafafa }));
@@ -140,7 +174,8 @@ export class Scene3D {
     this.orbitTarget = TOW_ID;
     this.orbit = { yaw: 0.6, pitch: 0.25, distance: 250 };
     this.free = { position: new THREE.Vector3(-600, 300, 600), yaw: -0.8, pitch: -0.2 };
-    this.tower = at(world.runways[0].ends[0].threshold, 60).add(new THREE.Vector3(600, 0, 600));
+    this.tower = at(world.runways[0].ends[0].threshold, TOWER_HEIGHT).add(new THREE.Vector3(TOWER_ASIDE, 0, 0));
+    this.towed = null;
     this.state = null;
     this.listenToMouse(this.renderer.domElement);
     this.resize();
@@ -204,6 +239,8 @@ export class Scene3D {
     const towed = state.gliders.find((glider) => glider.state === "on tow");
     const near = towed && Math.hypot(towed.at[0] - state.tow.at[0], towed.at[1] - state.tow.at[1]) < ROPE_GAP;
     this.rope.visible = Boolean(near);
+    this.towed = near ? towed.id : null;
+    if (state.circuit) this.placeTower(state.circuit);
     if (near) {
       const from = at(state.tow.at, state.tow.altitude + 3), to = at(towed.at, towed.altitude + 3);
       this.rope.geometry.setFromPoints([from, to]);
@@ -214,14 +251,66 @@ export class Scene3D {
   gliderCount() { return this.models.size - (this.models.has(TOW_ID) ? 1 : 0); }
   ropeVisible() { return this.rope.visible; }
 
+  // The tower stands beside the threshold the gliders land over, off the
+  // runway to its right.
+  placeTower(circuit) {
+    const heading = circuit.heading * Math.PI / 180;
+    const right = [Math.cos(heading) * TOWER_ASIDE, -Math.sin(heading) * TOWER_ASIDE];
+    this.tower.copy(at([circuit.threshold[0] + right[0], circuit.threshold[1] + right[1]], TOWER_HEIGHT));
+  }
+
+  // What the browser test reads: where each runway number lies, east and
+  // north, and the camera.
+  runwayNumbers() {
+    const numbers = [];
+    this.scene.traverse((node) => {
+      if (!node.name.startsWith("runway number ")) return;
+      const place = node.getWorldPosition(new THREE.Vector3());
+      numbers.push({ name: node.name.slice(14), at: [place.x, -place.z] });
+    });
+    return numbers;
+  }
+
+  // Where an object appears in the camera's view: x and y from -1 to 1
+  // across it, and its distance in feet.
+  seen(id) {
+    this.placeCamera();
+    const model = this.models.get(id);
+    if (!model) return null;
+    const ndc = model.position.clone().project(this.camera);
+    return { x: ndc.x, y: ndc.y, distance: this.camera.position.distanceTo(model.position) };
+  }
+
+  cameraState() {
+    this.placeCamera();
+    const p = this.camera.position;
+    return { at: [p.x, -p.z], altitude: p.y, fov: this.camera.fov };
+  }
+
+  // The colour drawn at a point of the view (fractions of its width and
+  // height from the top left), rendered afresh.
+  pixelAt(xFraction, yFraction) {
+    this.placeCamera();
+    this.renderer.render(this.scene, this.camera);
+    const gl = this.renderer.getContext();
+    const pixel = new Uint8Array(4);
+    gl.readPixels(Math.floor(gl.drawingBufferWidth * xFraction), Math.floor(gl.drawingBufferHeight * (1 - yFraction)),
+      1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    return [pixel[0], pixel[1], pixel[2]];
+  }
+
   placeCamera() {
     const tow = this.models.get(TOW_ID);
     const target = this.models.get(this.orbitTarget) || tow;
     if (!tow) return;
     const camera = this.camera;
+    camera.fov = WIDEST_VIEW;
     if (this.mode === "chase") {
-      const behind = new THREE.Vector3(0, 70, 330).applyEuler(new THREE.Euler(0, tow.rotation.y, 0, "YXZ"));
-      camera.position.copy(tow.position).add(behind);
+      const glider = this.towed !== null ? this.models.get(this.towed) : null;
+      const from = glider || tow;
+      const behind = (glider ? CHASE_BEHIND_GLIDER : CHASE_BEHIND).clone()
+        .applyEuler(new THREE.Euler(0, from.rotation.y, 0, "YXZ"));
+      camera.position.copy(from.position).add(behind);
       camera.up.set(0, 1, 0);
       camera.lookAt(tow.position.clone().add(new THREE.Vector3(0, 10, 0)));
     } else if (this.mode === "cockpit") {
@@ -231,6 +320,9 @@ export class Scene3D {
       camera.position.copy(this.tower);
       camera.up.set(0, 1, 0);
       camera.lookAt(target.position);
+      const distance = Math.max(1, camera.position.distanceTo(target.position));
+      const view = 2 * Math.atan(TOWER_FRAME_FEET / 2 / distance) * 180 / Math.PI;
+      camera.fov = Math.max(NARROWEST_VIEW, Math.min(WIDEST_VIEW, view));
     } else if (this.mode === "orbit") {
       const o = this.orbit;
       const offset = new THREE.Vector3(Math.sin(o.yaw) * Math.cos(o.pitch), Math.sin(o.pitch), Math.cos(o.yaw) * Math.cos(o.pitch));
@@ -241,15 +333,13 @@ export class Scene3D {
       camera.position.copy(this.free.position);
       camera.rotation.set(this.free.pitch, this.free.yaw, 0, "YXZ");
     }
+    camera.updateProjectionMatrix();
+    this.distantGround.position.x = camera.position.x;
+    this.distantGround.position.z = camera.position.z;
   }
 
-  adaptResolution(now) {
-    if (this.lastFrame !== null) this.frameAverage += 0.1 * (now - this.lastFrame - this.frameAverage);
-    this.lastFrame = now;
-    if (now - this.lastAdjust < 500) return;
-    this.lastAdjust = now;
-    const wanted = this.frameAverage > 18 ? this.pixelRatio * 0.8 : this.frameAverage < 15 ? this.pixelRatio * 1.1 : this.pixelRatio;
-    const ratio = Math.max(0.35, Math.min(window.devicePixelRatio, wanted));
+  adaptResolution(now, otherWork) {
+    const ratio = this.resolution.frame(now, otherWork);
     if (Math.abs(ratio - this.pixelRatio) > 0.01) {
       this.pixelRatio = ratio;
       this.renderer.setPixelRatio(ratio);
@@ -257,8 +347,9 @@ export class Scene3D {
     }
   }
 
-  render(now) {
-    this.adaptResolution(now);
+  // `otherWork`: the ms the page spent on anything else in this frame.
+  render(now, otherWork) {
+    this.adaptResolution(now, otherWork);
     this.placeCamera();
     this.renderer.render(this.scene, this.camera);
   }
