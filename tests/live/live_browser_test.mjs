@@ -23,11 +23,12 @@ if (!simhost || !outputDir) {
 }
 mkdirSync(outputDir, { recursive: true });
 
-// simhost on a free port; resolves with the page's address once it prints it.
-function startSimhost() {
-  const child = spawn(simhost, ["--live", "--port", "0", "--calendar-time", "1700000000",
-    "--replay", join(outputDir, "live-replay.html"), "--trace", join(outputDir, "live-trace.csv"), "--trace-every", "30"],
-  { stdio: ["ignore", "pipe", "pipe"] });
+// simhost on the port given (0: a free one) writing the outputs given;
+// resolves with the page's address once it prints it.
+function startSimhost(port = 0, outputs = ["--replay", join(outputDir, "live-replay.html"),
+  "--trace", join(outputDir, "live-trace.csv"), "--trace-every", "30"]) {
+  const child = spawn(simhost, ["--live", "--port", String(port), "--calendar-time", "1700000000", ...outputs],
+    { stdio: ["ignore", "pipe", "pipe"] });
   let stdout = "", stderr = "";
   child.stdout.on("data", (data) => { stdout += data; });
   child.stderr.on("data", (data) => { stderr += data; });
@@ -55,6 +56,12 @@ async function check(name, body) {
 }
 
 const state = (page) => page.evaluate(() => window.live.state);
+// The colour at a canvas's point, as [r, g, b].
+const canvasPixel = (page, selector, x, y) => page.evaluate(([s, px, py]) =>
+  [...document.querySelector(s).getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3)], [selector, x, y]);
+const near = (colour, wanted, tolerance = 40) => colour.every((c, i) => Math.abs(c - wanted[i]) <= tolerance);
+const ATTITUDE_SKY = [0x3f, 0x8f, 0xd8];
+const ATTITUDE_GROUND = [0x8a, 0x5a, 0x2b];
 const waitFor = (page, body, arg, timeout = 20000) => page.waitForFunction(body, arg, { timeout, polling: 100 });
 
 const server = startSimhost();
@@ -66,6 +73,7 @@ const browser = await chromium.launch({
          ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])],
 });
 let failed = false;
+let second = null;
 try {
   const address = await server.address;
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -111,12 +119,114 @@ try {
     assert.ok(median < 100, `median frame time ${median.toFixed(1)} ms`);
   });
 
+  await check("the runway numbers lie at their own thresholds (\"27\" where one lands heading 270)", async () => {
+    const { numbers, runways } = await page.evaluate(() =>
+      ({ numbers: window.live.scene().runwayNumbers(), runways: window.live.hello.runways }));
+    const ends = runways.flatMap((runway) => runway.ends);
+    assert.equal(numbers.length, ends.length);
+    for (const number of numbers) {
+      const distances = ends.map((end) => Math.hypot(end.threshold[0] - number.at[0], end.threshold[1] - number.at[1]));
+      assert.equal(ends[distances.indexOf(Math.min(...distances))].name, number.name, JSON.stringify(number));
+    }
+  });
+
+  await check("the ground reaches the horizon: far out and high, the view below it is ground, not sky", async () => {
+    // 15 nm east of the field at 5,000 ft, looking east, level: the ground
+    // (or its haze) below the horizon, the sky above.
+    const [below, above] = await page.evaluate(() => {
+      const scene = window.live.scene();
+      scene.free.position.set(90000, 5000, 0);
+      scene.free.yaw = -Math.PI / 2;
+      scene.free.pitch = 0;
+      scene.setCamera("free");
+      const colours = [scene.pixelAt(0.5, 0.6), scene.pixelAt(0.5, 0.3)];
+      scene.setCamera(document.getElementById("camera").value);
+      return colours;
+    });
+    const sky = [0x8c, 0xc4, 0xef];
+    assert.ok(near(above, sky, 12), `above the horizon ${above}`);
+    assert.ok(!near(below, sky, 12), `below the horizon ${below} is the sky's colour`);
+  });
+
+  await check("the resolution follows the 3D view's cost, not the page's other work", async () => {
+    const ratios = await page.evaluate(async () => {
+      const { ResolutionAdapter } = await import("/resolution.js");
+      // 80 ms frames for 5 s: once with 64 ms of them spent on the panels
+      // and the map, once all in the 3D view.
+      const run = (otherWork) => {
+        const adapter = new ResolutionAdapter(1);
+        for (let now = 0; now < 5000; now += 80) adapter.frame(now, otherWork);
+        return adapter.ratio;
+      };
+      return [run(64), run(0)];
+    });
+    assert.equal(ratios[0], 1, "a slow panel leaves the view sharp");
+    assert.ok(ratios[1] < 0.5, `a slow 3D view lowers its resolution: ${ratios[1]}`);
+  });
+
+  await check("the map inset draws new track segments only, and thins a long track", async () => {
+    const seen = await page.evaluate(async () => {
+      const { MapInset } = await import("/map.js");
+      const canvas = Object.assign(document.createElement("canvas"), { width: 260, height: 260 });
+      const world = { runways: [] };
+      const map = new MapInset(canvas, world);
+      const tow = (at) => ({ tow: { id: 1, at }, gliders: [], circuit: null });
+      // 3,000 points round a circle within the first span: one full draw.
+      for (let i = 0; i < 3000; i++) {
+        const angle = i / 3000 * 2 * Math.PI * 30;
+        map.update(tow([Math.cos(angle) * (3000 + i), Math.sin(angle) * (3000 + i)]));
+      }
+      const afterCircle = { draws: map.fullDraws, points: map.pointCount() };
+      // Far out: the scale steps up once, then new points are drawn alone.
+      map.update(tow([20000, 0]));
+      for (let i = 1; i <= 50; i++) map.update(tow([20000 - i * 100, 0]));
+      const afterStep = map.fullDraws;
+      // On past the track's limit: every other point goes, the track drawn again.
+      for (let i = 0; i < 2000; i++) map.update(tow([15000 - i * 70, 1000]));
+      const pixel = [...canvas.getContext("2d").getImageData(Math.round(130 + 10000 * map.canvas.width / map.span),
+        Math.round(130 - 1000 * map.canvas.width / map.span), 1, 1).data];
+      return { afterCircle, afterStep, thinned: { draws: map.fullDraws, points: map.pointCount() }, pixel };
+    });
+    assert.deepEqual(seen.afterCircle, { draws: 1, points: 3000 });
+    assert.equal(seen.afterStep, 2, "one full draw for the new scale");
+    assert.ok(seen.thinned.draws === 3 && seen.thinned.points <= 4000 && seen.thinned.points > 2000, JSON.stringify(seen.thinned));
+    assert.ok(seen.pixel[3] > 0, "the thinned track is drawn where it went");
+  });
+
+  await check("a touchdown is told with its vertical speed", async () => {
+    const told = await page.evaluate(async () => {
+      const { TouchdownWatch } = await import("/touchdown.js");
+      const watch = new TouchdownWatch();
+      const tow = (onGround, fpm) => ({ on_ground: onGround, vertical_speed_fpm: fpm, airspeed_kt: 55 });
+      return [watch.see(tow(true, 0)), watch.see(tow(false, -380)), watch.see(tow(true, 0)), watch.see(tow(true, 0)),
+        watch.see(tow(false, -900)), watch.see(tow(true, 0))];
+    });
+    assert.deepEqual(told, [null, null, "Touchdown at 380 ft/min, 55 kt", null, null, "Touchdown at 900 ft/min, 55 kt: a firm one"]);
+  });
+
+  await check("the options window: Escape and Cancel close it without the plug-in's OK, its choice undone", async () => {
+    for (const close of ["Escape", "Cancel"]) {
+      await page.click("#menu-bar .menu > button:text('Plugins')");
+      await page.click("#menu-bar .menu.open li button:text('Gliders')");
+      await page.waitForSelector(".host-window select", { timeout: 10000 });
+      await page.selectOption(".host-window select", { label: "- 3 gliders" });
+      await waitFor(page, () => window.live.state.ui.windows[0].popups[0].selected === 2);
+      if (close === "Escape") await page.keyboard.press("Escape");
+      else await page.click(".host-window button:text('Cancel')");
+      await waitFor(page, () => window.live.state.ui.windows.length === 0);
+      await page.waitForTimeout(300);
+      assert.equal((await state(page)).gliders.length, 0, `no gliders after ${close}`);
+    }
+    assert.deepEqual(await page.evaluate(() => window.live.errors), []);
+  });
+
   await check("Plugins > Gliders opens the options window; 3 gliders, OK: three gliders in the scene", async () => {
     await page.click("#menu-bar .menu > button:text('Plugins')");
     await page.click("#menu-bar .menu.open li button:text('Gliders')");
     await page.waitForSelector(".host-window select", { timeout: 10000 });
     const lines = await page.$$eval(".host-window select option", (options) => options.map((o) => o.textContent));
     assert.ok(lines.includes("- 3 gliders"), JSON.stringify(lines));
+    assert.equal((await state(page)).ui.windows[0].popups[0].selected, 0, "the cancelled choice was undone");
     await page.selectOption(".host-window select", { label: "- 3 gliders" });
     await waitFor(page, () => window.live.state.ui.windows[0].popups[0].selected === 2);
     await page.click(".host-window button:text('OK')");
@@ -143,6 +253,13 @@ try {
     start = await state(page);
     await page.click("#keys tr:has-text('Glider Attached') button:text('Rebind')");
     await waitFor(page, () => document.querySelector("#keys").textContent.includes("press a key"));
+    // The page's own keys are refused, and the command still waits.
+    for (const [key, name] of [["w", "W"], ["3", "3"], ["Shift+A", "A"]]) {
+      await page.keyboard.press(key);
+      await waitFor(page, (n) => document.getElementById("warning").textContent.startsWith(`${n} is the page's own key`), name);
+    }
+    assert.ok((await page.textContent("#keys")).includes("press a key"));
+    assert.equal((await state(page)).ui.keys.find((k) => k.label === "Glider Attached").key, "G");
     await page.keyboard.press("k");
     await waitFor(page, () => window.live.state.ui.keys.find((k) => k.label === "Glider Attached").key === "K");
     assert.equal((await state(page)).ui.keys.find((k) => k.label === "Glider Detached").key, "Shift+G");
@@ -152,6 +269,15 @@ try {
     await waitFor(page, (f) => window.live.state.frame > f + 30, frame);
     assert.equal((await state(page)).gliders[0].state, "parked");
     assert.equal(await page.textContent("#notice-area"), "");
+    // Both commands on one key: the page warns until they differ again.
+    assert.equal(await page.textContent("#keys-warning"), "");
+    await page.click("#keys tr:has-text('Glider Detached') button:text('Rebind')");
+    await page.keyboard.press("k");
+    await waitFor(page, () => document.getElementById("keys-warning").textContent.includes("K is the key of both Glider Attached and Glider Detached"));
+    await page.click("#keys tr:has-text('Glider Detached') button:text('Rebind')");
+    await page.keyboard.press("Shift+G");
+    await waitFor(page, () => document.getElementById("keys-warning").textContent === "");
+    await page.locator("#view canvas").click();
   });
 
   await check("K hooks the first glider on: the notice shows and the rope is drawn", async () => {
@@ -166,7 +292,12 @@ try {
   await check("full throttle and the stick back take the tow aircraft off with the glider", async () => {
     for (let i = 0; i < 20; i++) await page.keyboard.press("PageUp");
     await waitFor(page, () => window.live.state.tow.throttle === 1);
+    assert.ok(near(await canvasPixel(page, "#attitude", 60, 75), ATTITUDE_GROUND), "level: ground below the middle");
     await page.keyboard.down("ArrowDown");
+    await waitFor(page, () => window.live.state.tow.altitude > 100 && window.live.state.tow.pitch < -5, undefined, 30000);
+    // Nose up: the attitude indicator's horizon sinks below its middle.
+    await page.waitForTimeout(300);
+    assert.ok(near(await canvasPixel(page, "#attitude", 60, 75), ATTITUDE_SKY), "climbing: sky below the middle");
     await waitFor(page, () => window.live.state.tow.altitude > 300, undefined, 30000);
     await page.keyboard.up("ArrowDown");
     const now = await state(page);
@@ -174,6 +305,47 @@ try {
     assert.equal(now.gliders[0].state, "on tow");
     assert.ok(await page.evaluate(() => window.live.scene().ropeVisible()));
     await shot("3-climbing");
+  });
+
+  await check("on tow: the table shows the glider's ground speed (no airspeed of its own)", async () => {
+    await waitFor(page, () => {
+      const cells = [...document.querySelectorAll("#gliders tbody tr:first-child td")].map((td) => td.textContent);
+      return cells[1] === "on tow" && cells[3] === "–" && parseInt(cells[4], 10) > 30;
+    });
+  });
+
+  await check("the chase camera frames the tow aircraft with the glider behind it", async () => {
+    const seen = await page.evaluate(() => {
+      const scene = window.live.scene();
+      return { tow: scene.seen(1), glider: scene.seen(window.live.state.gliders[0].id) };
+    });
+    for (const object of [seen.tow, seen.glider]) {
+      assert.ok(Math.abs(object.x) < 0.8 && Math.abs(object.y) < 0.8, `in the view: ${JSON.stringify(seen)}`);
+    }
+    assert.ok(seen.glider.distance > 200 && seen.glider.distance < seen.tow.distance, JSON.stringify(seen));
+  });
+
+  await check("the tower stands at the gliders' threshold and zooms to what it tracks", async () => {
+    await page.selectOption("#camera", "tower");
+    const { camera, circuit, tow } = await page.evaluate(() => ({
+      camera: window.live.scene().cameraState(), circuit: window.live.state.circuit, tow: window.live.scene().seen(1),
+    }));
+    assert.ok(Math.hypot(camera.at[0] - circuit.threshold[0], camera.at[1] - circuit.threshold[1]) < 1000, JSON.stringify(camera));
+    assert.ok(camera.fov < 20, `a far tow aircraft is zoomed to: ${camera.fov}°`);
+    assert.ok(Math.abs(tow.x) < 0.2 && Math.abs(tow.y) < 0.2, JSON.stringify(tow));
+    await shot("3-tower");
+    await page.selectOption("#camera", "chase");
+    await page.locator("#view canvas").click();
+  });
+
+  await check("reloading the page in flight keeps the throttle simhost holds", async () => {
+    assert.equal((await state(page)).tow.throttle, 1);
+    await page.reload();
+    await waitFor(page, () => window.live && window.live.state && window.live.control && window.live.scene());
+    await page.waitForTimeout(1500);
+    assert.equal((await state(page)).tow.throttle, 1, "no throttle 0 sent on connect");
+    assert.equal(await page.textContent("#throttle"), "100 %");
+    await page.locator("#view canvas").click();
   });
 
   await check("Shift+G releases the glider and it flies on by itself", async () => {
@@ -202,6 +374,35 @@ try {
     await movePad([0, 0, 0, 0], {});
   });
 
+  await check("pitch trim holds a climb with no key held", async () => {
+    for (let i = 0; i < 6; i++) await page.keyboard.press("BracketRight");
+    await waitFor(page, () => document.getElementById("trim").textContent === "30 % nose up");
+    await page.waitForTimeout(2000);
+    const climbing = await page.evaluate(() => new Promise((done) => {
+      const seen = [];
+      const timer = setInterval(() => {
+        seen.push(window.live.state.tow.vertical_speed_fpm);
+        if (seen.length === 10) { clearInterval(timer); done(seen); }
+      }, 200);
+    }));
+    assert.ok(climbing.every((fpm) => fpm > 0), `vertical speeds ${climbing}`);
+    for (let i = 0; i < 6; i++) await page.keyboard.press("BracketLeft");
+    await waitFor(page, () => document.getElementById("trim").textContent === "neutral");
+  });
+
+  await check("the autopilot button shows whether the autopilot is on", async () => {
+    assert.equal(await page.getAttribute("#autopilot", "aria-pressed"), "false");
+    await page.click("#autopilot");
+    await waitFor(page, () => !window.live.state.hand_flying &&
+      document.getElementById("autopilot").getAttribute("aria-pressed") === "true");
+    assert.match(await page.textContent("#autopilot"), /Autopilot ON/);
+    await shot("5-autopilot");
+    await page.click("#autopilot");
+    await waitFor(page, () => window.live.state.hand_flying &&
+      document.getElementById("autopilot").getAttribute("aria-pressed") === "false");
+    await page.locator("#view canvas").click();
+  });
+
   await check("Fleet reset: the plug-in parks new gliders while the flight goes on", async () => {
     const before = await state(page);
     await page.click("#fleet-reset");
@@ -215,8 +416,18 @@ try {
 
   let elapsedBeforeReset = 0;
   await check("Reset: the scenario's start, the tow aircraft at rest where it began, the gliders parked anew", async () => {
+    // Asked first: Escape keeps the flight.
+    await page.click("#reset");
+    await waitFor(page, () => document.getElementById("reset-dialog").open);
+    await shot("7-reset-asked");
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => !document.getElementById("reset-dialog").open);
+    const kept = (await state(page)).elapsed;
+    await page.waitForTimeout(500);
+    assert.ok((await state(page)).elapsed > kept, "the flight goes on");
     elapsedBeforeReset = (await state(page)).elapsed;
     await page.click("#reset");
+    await page.click("#reset-confirm");
     await waitFor(page, (e) => window.live.state.elapsed < e && window.live.state.gliders.length === 3, elapsedBeforeReset);
     const now = await state(page);
     assert.ok(now.elapsed < 2, `elapsed ${now.elapsed} s`);
@@ -269,12 +480,36 @@ try {
     assert.ok(times.every((t, i) => i === 0 || t >= times[i - 1]), "in time order");
     assert.ok(times[times.length - 1] < elapsedBeforeReset, `last row at ${times[times.length - 1]} s`);
   });
+
+  const port = new URL(address).port;
+  await check("the page says the run ended and where its outputs went", async () => {
+    await waitFor(page, () => !document.getElementById("ended").hidden);
+    const text = await page.textContent("#ended");
+    assert.match(text, /The run ended \(stopped from the page\)/);
+    assert.ok(text.includes(join(outputDir, "live-replay.html")) && text.includes(join(outputDir, "live-trace.csv")), text);
+    await shot("8-ended");
+  });
+
+  await check("simhost back on the address: the page connects again; then lost: it says so", async () => {
+    second = startSimhost(port, []);
+    await second.address;
+    await waitFor(page, () => document.getElementById("ended").hidden && window.live.connected, undefined, 15000);
+    const frame = (await state(page)).frame;
+    await waitFor(page, (f) => window.live.state.frame !== f, frame);
+    second.child.kill("SIGKILL");
+    await second.exited;
+    await waitFor(page, () => !document.getElementById("ended").hidden);
+    assert.match(await page.textContent("#ended"), /The connection to simhost was lost/);
+    await shot("9-lost");
+  });
 } catch (error) {
   if (!checks.some((line) => line.startsWith("FAIL"))) checks.push(`FAIL  ${error.message}`);
 } finally {
   await browser.close();
-  if (server.child.exitCode === null) server.child.kill("SIGTERM");
-  await server.exited;
+  for (const run of [server, second].filter(Boolean)) {
+    if (run.child.exitCode === null && run.child.signalCode === null) run.child.kill("SIGTERM");
+    await run.exited;
+  }
   for (const line of checks) console.log(line);
   failed = checks.length === 0 || checks.some((line) => line.startsWith("FAIL"));
   if (failed) console.log(server.output().stderr.slice(-3000));

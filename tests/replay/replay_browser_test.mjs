@@ -192,13 +192,34 @@ try {
     }
   });
 
+  await check("the field's labels lie whole on the map, clear of one another and of the aircraft's labels", async () => {
+    const mapBox = await page.locator("#map").boundingBox();
+    for (const time of [0, attach + 20, release + 1, duration]) {
+      await setTime(time);
+      await settle();
+      const field = await page.evaluate(() => window.replay.fieldLabels());
+      const aircraft = await page.evaluate(() => window.replay.labels());
+      assert.ok(field.some((box) => box.text.startsWith("pattern point")), JSON.stringify(field));
+      const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      field.forEach((a, i) => {
+        assert.ok(a.x >= 0 && a.y >= 0 && a.x + a.width <= mapBox.width && a.y + a.height <= mapBox.height,
+          `at ${time} s "${a.text}" leaves the map: ${JSON.stringify(a)}`);
+        for (const b of [...field.slice(i + 1), ...aircraft]) {
+          assert.ok(apart(a, b), `at ${time} s "${a.text}" and "${b.text}" overlap: ${JSON.stringify([a, b])}`);
+        }
+      });
+    }
+  });
+
   await check("a glider on the tow shows its speed over the ground; heights say above what", async () => {
     await setTime(attach + 120);
     await settle();
     const rows = await page.evaluate(() => window.replay.rows());
     const row = rows.find((cells) => cells[0] === "GLD1");
     const tow = rows.find((cells) => cells[0] === flight.objects[0].name);
-    assert.equal(row[4], "on tow");
+    assert.equal(row[5], "on tow");
+    assert.match(row[4], /^\+\d+ ft\/min$/, "climbing on the tow");
+    assert.equal(rows.find((cells) => cells[5] === "parked")[4], "–", "no climb or sink on the ground");
     assert.equal(row[2], "–", "no airspeed of its own on the tow");
     const groundSpeed = parseFloat(row[3]);
     assert.ok(groundSpeed > 40, `ground speed on the tow: ${row[3]}`);
