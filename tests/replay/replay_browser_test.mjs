@@ -194,6 +194,9 @@ try {
 
   await check("the field's labels lie whole on the map, clear of one another and of the aircraft's labels", async () => {
     const mapBox = await page.locator("#map").boundingBox();
+    // The whole map, as the page opens.
+    await page.evaluate(() => window.replay.setFollow(false));
+    await page.dblclick("#map", { position: { x: 20, y: 20 } });
     for (const time of [0, attach + 20, release + 1, duration]) {
       await setTime(time);
       await settle();
