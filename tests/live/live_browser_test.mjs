@@ -182,7 +182,7 @@ try {
       for (let i = 1; i <= 50; i++) map.update(tow([20000 - i * 100, 0]));
       const afterStep = map.fullDraws;
       // On past the track's limit: every other point goes, the track drawn again.
-      for (let i = 0; i < 2000; i++) map.update(tow([15000 - i * 70, 1000]));
+      for (let i = 0; i < 2000; i++) map.update(tow([15000 - (i * 70) % 30000, 1000]));
       const pixel = [...canvas.getContext("2d").getImageData(Math.round(130 + 10000 * map.canvas.width / map.span),
         Math.round(130 - 1000 * map.canvas.width / map.span), 1, 1).data];
       return { afterCircle, afterStep, thinned: { draws: map.fullDraws, points: map.pointCount() }, pixel };
