@@ -15,7 +15,7 @@
 #     a sweep of 1,000 runs;
 #   - the live mode's frame costs (simhost_live_bench).
 # With --live also the live page's frame rate in headless chromium during a
-# flight (bench/live_frame_rate.mjs, two minutes; needs the native build's
+# flight (bench/live_frame_rate.mjs, ten minutes; needs the native build's
 # tests/live folder), and with --soak MINUTES a live session of that length
 # (bench/live_soak.mjs). A row not measured in this run keeps the one the
 # page had, with its own machine and date. --rewrite measures nothing and
@@ -153,17 +153,16 @@ for benchmark in LiveFrame LiveStateMessage LiveStateSend; do
 done
 
 if [[ -n $live ]]; then
-    echo "figures: the live page's frame rate (two minutes)" >&2
+    echo "figures: the live page's frame rate (ten minutes)" >&2
     # playwright-core, which the live browser test's npm ci installs.
     [[ -d build/native/tests/live/node_modules/playwright-core ]] ||
         (cd build/native/tests/live && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     l=$(load)
     node bench/live_frame_rate.mjs build/native/host/simhost build/native/tests/live >"$work/frame_rate"
-    row "live page frame time, headless chromium (software WebGL), 1280 × 800, a flight with three gliders" \
+    row "live page frame time, headless chromium (software WebGL), 1280 × 800, three tows at 4×" \
         "$(awk '/median/ { gsub(/,/, ""); n++
-            if (n == 1 || $4 < m0) m0 = $4; if (n == 1 || $4 > m1) m1 = $4
-            if (n == 1 || $8 < p0) p0 = $8; if (n == 1 || $8 > p1) p1 = $8 } END {
-            printf "median %s to %s ms, 90th percentile %s to %s ms over %d samples of 300 frames", m0, m1, p0, p1, n }' "$work/frame_rate")" \
+            for (i = 1; i <= NF; i++) { if ($i == "median") m[n] = $(i + 1); if ($i == "percentile") p[n] = $(i + 1) } } END {
+            printf "at the start median %s ms, 90th percentile %s ms; after 40 simulated minutes median %s ms, 90th percentile %s ms (600 frames each)", m[1], p[1], m[2], p[2] }' "$work/frame_rate")" \
         "$l" "node bench/live_frame_rate.mjs build/native/host/simhost build/native/tests/live"
 fi
 if [[ -n $soak ]]; then
@@ -273,11 +272,12 @@ run's instructions, and the replay page and the plot at 1.5 times.
 - Live mode: `simhost_live_bench` measures what the world's thread pays per
   frame for the default scenario, once its three gliders exist and the first
   is on tow; most of it is the JSON, against a frame period of 16.7 ms.
-  `bench/live_frame_rate.mjs` flies the scenario's autopilot for two minutes,
-  with three gliders, one of them on the rope, in headless Debian chromium
-  (WebGL in software, SwiftShader, at 1280 × 800; the resolution drops only
-  when frames take longer than 18 ms), and samples 300 frame times every
-  20 s. Software rendering shares the processor with everything else, so a
+  `bench/live_frame_rate.mjs` flies the scenario's autopilot (three tows)
+  at 4× in headless Debian chromium (WebGL in software, SwiftShader, at
+  1280 × 800; the resolution drops only when the 3D view's own share of a
+  frame passes 18 ms), and reads 600 frame times at the start and again
+  after 40 simulated minutes (10 minutes of wall time), when the map inset
+  holds every track. Software rendering shares the processor with everything else, so a
   loaded machine shows much longer frames; the live browser test fails only
   above 100 ms. `bench/live_soak.mjs` starts `simhost --live --autopilot` on
   a free port, reads every state (one per frame at 60 frames a second), and
