@@ -159,7 +159,7 @@ if [[ -n $live ]]; then
         (cd build/native/tests/live && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     l=$(load)
     node bench/live_frame_rate.mjs build/native/host/simhost build/native/tests/live >"$work/frame_rate"
-    row "live page frame time, headless chromium (software WebGL), 1280 × 800, three tows at 4×" \
+    row "live page frame time, headless chromium (software WebGL), 1280 × 800, a flight with three gliders" \
         "$(awk '/median/ { gsub(/,/, ""); n++
             for (i = 1; i <= NF; i++) { if ($i == "median") m[n] = $(i + 1); if ($i == "percentile") p[n] = $(i + 1) } } END {
             printf "at the start median %s ms, 90th percentile %s ms; after 40 simulated minutes median %s ms, 90th percentile %s ms (600 frames each)", m[1], p[1], m[2], p[2] }' "$work/frame_rate")" \
