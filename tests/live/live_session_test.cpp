@@ -159,13 +159,20 @@ TEST_F(LiveSessionTest, TheAutopilotTakesOffAndClimbsOnTheHeadingAndHandsBack) {
 }
 
 TEST_F(LiveSessionTest, HeadingsGoOutWithinAFullTurn) {
-    // The world's heading turns on past a full turn and below zero.
+    LiveSession session(flight_, {false, 60, "test"}, clock_);
+    ChooseThreeGliders(session);
+    RunFor(session, 3);
+    // The plug-in's gliders keep their headings as it sets them, past a full
+    // turn or below zero.
     const std::pair<double, double> cases[] = {{556.0, 196.0}, {-30.0, 330.0}, {720.0, 0.0}, {90.0, 90.0}};
     for (const auto& [held, shown] : cases) {
+        SimObject* glider = flight_.TheWorld().Objects().FindByName("GLD2");
+        ASSERT_NE(glider, nullptr);
+        glider->attitude.heading = DegreesToRadians(held);
         flight_.TheWorld().Tow().Object().attitude.heading = DegreesToRadians(held);
-        LiveSession session(flight_, {false, 60, "test"}, clock_);
-        RunFor(session, 3);
-        EXPECT_NEAR(LastState()["tow"]["heading"].get<double>(), shown, 1e-6) << held;
+        const auto state = nlohmann::json::parse(StateMessage(flight_.TheWorld(), flight_.Tracker(), flight_.Ui(), {}));
+        EXPECT_NEAR(state["tow"]["heading"].get<double>(), shown, 1e-6) << held;
+        EXPECT_NEAR(state["gliders"][1]["heading"].get<double>(), shown, 1e-6) << held;
     }
 }
 
