@@ -5,8 +5,14 @@
 // key from the page, the keyboard takes the tow aircraft off with a glider
 // on the rope, the release lets the glider fly on, a gamepad (the Gamepad
 // API, stood in for by the page's own object) flies, Fleet reset parks the
-// gliders anew, Reset starts the flight again, and the page's Stop ends the
-// run with the batch outputs written. Screenshots of each moment are kept.
+// gliders anew, Reset (asked first) starts the flight again, and the page's
+// Stop ends the run with the batch outputs written; the page then says so,
+// connects again to a new simhost on the same address and says when that
+// one is lost. Along the way: the runway numbers' ends, the ground out to
+// the horizon, the resolution and the map inset's drawing, the options
+// window's Cancel and Escape, the keys the page keeps, the attitude
+// indicator, pitch trim, the cameras, the towed glider's speeds, a reload
+// in flight and the page's own notices. Screenshots of each moment are kept.
 //
 //   node live_browser_test.mjs SIMHOST OUTPUT_DIR
 import assert from "node:assert/strict";
@@ -102,6 +108,8 @@ try {
     await waitFor(page, () => window.live && window.live.state && window.live.scene());
     assert.equal(await page.evaluate(() => window.live.control), true, "the first page controls the run");
     assert.match(await page.textContent("#connection"), /THMX/);
+    await waitFor(page, () => document.getElementById("hint").textContent ===
+      "Plugins → Gliders to choose gliders, G to hook one on");
   });
 
   // The figure is printed; the bound only catches a page gone slow, since a
@@ -234,6 +242,7 @@ try {
     const gliders = (await state(page)).gliders;
     assert.deepEqual(gliders.map((g) => g.state), ["parked", "parked", "parked"]);
     assert.equal(new Set(gliders.map((g) => g.colour)).size, 3, "each in its model's colour");
+    await waitFor(page, () => document.getElementById("hint").hidden);
     await shot("1-three-gliders");
   });
 
@@ -412,6 +421,12 @@ try {
     assert.ok(after.frame > before.frame, "the clock goes on");
     assert.ok(after.tow.altitude > 100, `the tow aircraft flies on at ${after.tow.altitude} ft`);
     await shot("6-fleet-reset");
+    // Hooked on in the air: the page says what the plug-in does.
+    await page.keyboard.press("k");
+    await waitFor(page, () => document.getElementById("page-notice").textContent === "In the air, the glider joins the rope at once");
+    await waitFor(page, () => window.live.state.gliders[0].state === "on tow");
+    await page.keyboard.press("Shift+G");
+    await waitFor(page, () => ["flying", "on final"].includes(window.live.state.gliders[0].state));
   });
 
   let elapsedBeforeReset = 0;
@@ -444,6 +459,9 @@ try {
     await waitFor(page, () => document.getElementById("notice-area").textContent === "GLIDER #0 ATTACHED");
     await waitFor(page, () => window.live.scene().ropeVisible());
     await shot("7-reset");
+    await page.keyboard.press("Shift+G");
+    await waitFor(page, () => document.getElementById("page-notice").textContent ===
+      "On the ground: the release takes effect once the glider is airborne");
   });
 
   await check("a lost connection is made again and the page flies on", async () => {

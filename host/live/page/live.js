@@ -25,7 +25,10 @@ let scene = null;
 let map = null;
 const panels = new Panels(document, (message) => live.send(message));
 const controls = new Controls(window, {
-  send: (message) => live.send(message),
+  send: (message) => {
+    if (message.type === "key") explainKey(message.key);
+    live.send(message);
+  },
   command: (name) => runCommand(name),
   camera: (name) => setCamera(name),
 });
@@ -36,6 +39,22 @@ const touchdowns = new TouchdownWatch();
 function announceTouchdown(tow) {
   const touchdown = touchdowns.see(tow);
   if (touchdown) panels.showPageNotice(touchdown);
+}
+
+// What the plug-in does with a hook-on or a release that a pilot may not
+// expect, told in a notice of the host's own before it happens.
+const ATTACH_LABEL = "Glider Attached";
+const DETACH_LABEL = "Glider Detached";
+function explainKey(key) {
+  const state = live.state;
+  if (!state) return;
+  const command = state.ui.keys.find((k) => k.key === key);
+  if (!command) return;
+  if (command.label === ATTACH_LABEL && !state.tow.on_ground) {
+    panels.showPageNotice("In the air, the glider joins the rope at once");
+  } else if (command.label === DETACH_LABEL && state.tow.on_ground && state.gliders.some((g) => g.state === "on tow")) {
+    panels.showPageNotice("On the ground: the release takes effect once the glider is airborne");
+  }
 }
 
 function runCommand(name) {

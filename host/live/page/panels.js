@@ -48,6 +48,17 @@ export class Panels {
     this.doc.getElementById("notice-area").textContent = state.ui.notice;
     this.showInstruments(state);
     this.showGliders(state.gliders, state.elapsed);
+    this.showHint(state);
+  }
+
+  // The first steps, until the gliders are chosen.
+  showHint(state) {
+    if (state.gliders.length > 0) this.glidersChosen = true;
+    const attach = state.ui.keys.find((key) => key.label === "Glider Attached");
+    const text = this.glidersChosen ? "" : `Plugins → Gliders to choose gliders, ${attach && attach.key ? attach.key : "the attach key"} to hook one on`;
+    const hint = this.doc.getElementById("hint");
+    if (hint.textContent !== text) hint.textContent = text;
+    hint.hidden = text === "";
   }
 
   // A notice of the page's own (not the plug-in's), for a few seconds.
