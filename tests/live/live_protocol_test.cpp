@@ -140,7 +140,8 @@ TEST(LiveProtocol, TheStoppedMessageNamesWhereTheOutputsGo) {
     EXPECT_EQ(none["type"], "stopped");
     EXPECT_EQ(none["reason"], "interrupted");
     EXPECT_EQ(none["outputs"], nlohmann::json::array());
-    const auto some = nlohmann::json::parse(StoppedMessage("stopped from the page", {"/runs/replay.html", "/runs/igc"}));
+    const auto some = nlohmann::json::parse(
+        StoppedMessage("stopped from the page", {"/runs/replay.html", "/runs/igc"}));
     EXPECT_EQ(some["outputs"], (nlohmann::json{"/runs/replay.html", "/runs/igc"}));
 }
 
