@@ -17,7 +17,10 @@ const ROPE_GAP = 400;  // ft: a glider this near behind the tow aircraft, on tow
 // The chase camera: behind and above the tow aircraft, or, with a glider on
 // the rope, behind and above the glider, looking at the tow aircraft ahead.
 const CHASE_BEHIND = new THREE.Vector3(0, 70, 330);
-const CHASE_BEHIND_GLIDER = new THREE.Vector3(0, 90, 300);
+// Farther back with a narrower view, so that the tow aircraft ahead is not
+// a speck and the glider does not fill the view.
+const CHASE_BEHIND_GLIDER = new THREE.Vector3(0, 110, 420);
+const CHASE_GLIDER_VIEW = 35;
 // The tower: beside the gliders' threshold, its view narrowed to keep what
 // it tracks this many feet across.
 const TOWER_ASIDE = 600;
@@ -312,7 +315,12 @@ export class Scene3D {
         .applyEuler(new THREE.Euler(0, from.rotation.y, 0, "YXZ"));
       camera.position.copy(from.position).add(behind);
       camera.up.set(0, 1, 0);
-      camera.lookAt(tow.position.clone().add(new THREE.Vector3(0, 10, 0)));
+      if (glider) {
+        camera.fov = CHASE_GLIDER_VIEW;
+        camera.lookAt(glider.position.clone().lerp(tow.position, 0.6));
+      } else {
+        camera.lookAt(tow.position.clone().add(new THREE.Vector3(0, 10, 0)));
+      }
     } else if (this.mode === "cockpit") {
       camera.position.copy(tow.position).add(new THREE.Vector3(0, 3, -6).applyEuler(tow.rotation));
       camera.rotation.copy(tow.rotation);
