@@ -30,6 +30,7 @@ export class Panels {
     this.rebinding = null;
     this.errorUntil = 0;
     this.pageNoticeUntil = 0;
+    this.glidersChosen = false;
     // Each window's popup lines as it came on the screen, for its Cancel.
     this.openedWith = new Map();
     this.windows = [];
@@ -181,7 +182,7 @@ export class Panels {
     for (const key of keys.filter((k) => k.key)) byKey.set(key.key, [...(byKey.get(key.key) || []), key.label]);
     const shared = [...byKey].filter(([, labels]) => labels.length > 1);
     this.doc.getElementById("keys-warning").textContent = shared.map(([key, labels]) =>
-      `${key} is the key of both ${labels.join(" and ")}: one press gives the plug-in both commands' key.`).join(" ");
+      `${key} is the key of both ${labels.join(" and ")}: the plug-in cannot tell them apart.`).join(" ");
     this.doc.querySelector("#keys tbody").replaceChildren(...keys.map((key) => element("tr", {}, [
       element("td", { textContent: key.label }),
       element("td", { textContent: this.rebinding === key.command ? "press a key…" : key.key || "(none)" }),
