@@ -1,7 +1,7 @@
 // The WebSocket to simhost, and what the page says about it. A connection
 // lost while the run goes on (a restart of the network, the server closing
-// a page that fell behind) is made again, at once and then at growing
-// intervals up to RECONNECT_MAX ms. Once it closes the page says why in
+// a page that fell behind) is made again after RECONNECT_FIRST ms, then at
+// intervals doubling up to RECONNECT_MAX ms. Once it closes the page says why in
 // plain words: the run ended (and where its outputs were written) or the
 // connection was lost. After a run that ended it tries only at the longest
 // interval, and goes on as soon as a simhost answers on the address again.
