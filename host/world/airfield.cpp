@@ -13,29 +13,45 @@ const RunwayEnd* Airfield::FindEnd(const std::string& endName) const {
     return nullptr;
 }
 
-bool Airfield::IsOnField(const WorldPosition& position) const {
+namespace {
+
+// True when the position lies within `overrun` beyond either threshold of
+// one of the runways and within `halfWidth` of its centreline.
+bool WithinRunwayBox(const std::vector<Runway>& runways, const WorldPosition& position, double overrun,
+                     double halfWidth) {
     for (const Runway& runway : runways) {
         const double heading = BearingRadians(runway.first.threshold, runway.second.threshold);
         const double length = HorizontalDistanceFeet(runway.first.threshold, runway.second.threshold);
         const auto [along, across] = OffsetFromLine(runway.first.threshold, heading, position);
-        if (along >= -stripOverrunFeet && along <= length + stripOverrunFeet &&
-            std::abs(across) <= stripHalfWidthFeet) {
-            return true;
-        }
+        if (along >= -overrun && along <= length + overrun && std::abs(across) <= halfWidth) return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool Airfield::IsOnField(const WorldPosition& position) const {
+    return WithinRunwayBox(runways, position, stripOverrunFeet, stripHalfWidthFeet);
+}
+
+bool Airfield::IsOnRunway(const WorldPosition& position) const {
+    return WithinRunwayBox(runways, position, 0.0, runwayHalfWidthFeet);
+}
+
 WorldPosition Airfield::NearestAimPoint(const WorldPosition& position) const {
-    WorldPosition nearest = reference;
+    const RunwayEnd* end = NearestAimEnd(position);
+    return end == nullptr ? reference : AimPointOf(*end, aimDistanceFeet);
+}
+
+const RunwayEnd* Airfield::NearestAimEnd(const WorldPosition& position) const {
+    const RunwayEnd* nearest = nullptr;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (const Runway& runway : runways) {
         for (const RunwayEnd* end : {&runway.first, &runway.second}) {
-            const WorldPosition aim = AimPointOf(*end, aimDistanceFeet);
-            const double distance = HorizontalDistanceFeet(aim, position);
+            const double distance = HorizontalDistanceFeet(AimPointOf(*end, aimDistanceFeet), position);
             if (distance < nearestDistance) {
                 nearestDistance = distance;
-                nearest = aim;
+                nearest = end;
             }
         }
     }

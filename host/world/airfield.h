@@ -40,6 +40,7 @@ struct Airfield {
     double aimDistanceFeet = 228.0;     // touchdown aim point, beyond a threshold
     double stripHalfWidthFeet = 250.0;  // the airfield is the runway strips
     double stripOverrunFeet = 300.0;    // ... extended beyond both ends
+    double runwayHalfWidthFeet = 75.0;  // every runway is 150 ft (45 m) wide, threshold to threshold
     std::vector<Runway> runways;
 
     double Elevation() const { return reference.altitude; }
@@ -49,9 +50,14 @@ struct Airfield {
 
     // True when the position lies on one of the runway strips.
     bool IsOnField(const WorldPosition& position) const;
+    // True when the position lies on one of the runways: between its
+    // thresholds and within its half width of the centreline.
+    bool IsOnRunway(const WorldPosition& position) const;
 
     // The aim point of the end whose aim point lies nearest the position.
     WorldPosition NearestAimPoint(const WorldPosition& position) const;
+    // That end, or null for an airfield without runways.
+    const RunwayEnd* NearestAimEnd(const WorldPosition& position) const;
 };
 
 // The aim point of a runway end.

@@ -7,9 +7,8 @@
 namespace simhost {
 namespace {
 
-constexpr double kFinalFixFeet = 9000.0;        // final approach fix before the threshold
-constexpr double kPatternHeightFeet = 1000.0;   // height on the way to the fix
-constexpr double kTouchdownBeyondFeet = 800.0;  // aim point of the tow aircraft
+constexpr double kFinalFixFeet = 9000.0;       // final approach fix before the threshold
+constexpr double kPatternHeightFeet = 1000.0;  // height on the way to the fix
 constexpr double kGlidePathRadians = 4.0 * kPi / 180.0;
 constexpr double kGlidePathGain = 0.25;    // 1/s
 constexpr double kInterceptFeet = 1200.0;  // lateral guidance on final
@@ -108,7 +107,14 @@ bool Autopilot::Hold(const HoldLeg& leg, double seconds) {
 bool Autopilot::Takeoff(const TakeoffLeg& leg, double seconds) {
     const AircraftPerformance& performance = aircraft_.Performance();
     const double load = aircraft_.LoadFactor();
-    if (phase_ == Phase::kStart) phase_ = Phase::kGroundRoll;
+    if (phase_ == Phase::kStart) {
+        // Standing, the aircraft already meets the headwind: the roll
+        // starts from that speed through the air.
+        if (aircraft_.Status() != 0) {
+            aircraft_.Object().speed = std::max(aircraft_.Object().speed, aircraft_.HeadwindFeetPerSecond());
+        }
+        phase_ = Phase::kGroundRoll;
+    }
     if (phase_ == Phase::kGroundRoll) {
         aircraft_.ChangeSpeedToward(performance.climbSpeed, performance.groundAcceleration * load, seconds);
         if (aircraft_.Object().speed >= performance.rotateSpeed) {
@@ -161,7 +167,7 @@ const Autopilot::RunwayPoints& Autopilot::LandingPoints(const LandLeg& leg) {
         const double heading = DegreesToRadians(end.headingDegrees);
         runwayPoints_ = RunwayPoints{heading, std::cos(heading), std::sin(heading),
                                      OffsetFeet(end.threshold, heading, -kFinalFixFeet),
-                                     OffsetFeet(end.threshold, heading, kTouchdownBeyondFeet)};
+                                     OffsetFeet(end.threshold, heading, leg.aimFeet)};
     }
     return *runwayPoints_;
 }
@@ -170,8 +176,9 @@ const Autopilot::RunwayPoints& Autopilot::TaxiPoints(const TaxiLeg& leg) {
     if (!runwayPoints_) {
         const RunwayEnd& end = EndNamed(leg.runwayEnd);
         const double heading = DegreesToRadians(end.headingDegrees);
+        const WorldPosition onCentreline = OffsetFeet(end.threshold, heading, leg.alongFeet);
         runwayPoints_ = RunwayPoints{heading, std::cos(heading), std::sin(heading), end.threshold,
-                                     OffsetFeet(end.threshold, heading, leg.alongFeet)};
+                                     OffsetFeet(onCentreline, heading + kPi / 2.0, leg.besideFeet)};
     }
     return *runwayPoints_;
 }
@@ -244,7 +251,7 @@ bool Autopilot::Taxi(const TaxiLeg& leg, double seconds) {
         const bool facingSpot = std::abs(HeadingDifference(object.attitude.heading, bearing)) < 0.5;
         aircraft_.TurnToward(bearing, TurnSide::kShortest, seconds);
         const double wanted = std::min(facingSpot ? performance.taxiSpeed : 5.0, 1.0 + distance * 0.5);
-        aircraft_.ChangeSpeedToward(wanted, performance.brakingDeceleration, seconds);
+        aircraft_.ChangeGroundSpeedToward(wanted, performance.brakingDeceleration, seconds);
         if (distance <= kParkedWithinFeet || (distance < 10.0 && !facingSpot)) {
             object.position.first = spot.first;
             object.position.second = spot.second;

@@ -44,17 +44,21 @@ struct FlyToLeg {
     double rateFpm = 700.0;
 };
 
-// Fly to the final approach fix of a runway end, descend on the glide path,
-// touch down and brake to taxi speed.
+// Fly to the final approach fix of a runway end, descend on the glide path
+// to the aim point (aimFeet past the threshold), touch down and brake to
+// taxi speed.
 struct LandLeg {
     std::string runwayEnd;
+    double aimFeet = 800.0;
 };
 
-// Taxi to a point on a runway end's centreline (alongFeet from its
-// threshold), stop there and line up with the runway.
+// Taxi to a point alongFeet from a runway end's threshold along its
+// centreline and besideFeet to the right of it (negative: to the left),
+// stop there and line up with the runway.
 struct TaxiLeg {
     std::string runwayEnd;
     double alongFeet = 0.0;
+    double besideFeet = 0.0;
 };
 
 using AutopilotLeg = std::variant<HoldLeg, TakeoffLeg, AltitudeLeg, TurnLeg, FlyToLeg, LandLeg, TaxiLeg>;

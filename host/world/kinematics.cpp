@@ -9,11 +9,24 @@ void Drift(WorldPosition& position, const WindVelocity& wind, double seconds) {
     position.second += wind.east * seconds / kFeetPerArcSecond;
 }
 
+namespace {
+
+// Rolling in moving air is rare (a glider's roll-out in a windy scenario):
+// kept out of line, so that the frame's common path stays small enough for
+// the compiler to inline it.
+[[gnu::noinline]] double RollingSpeed(double alongHeading, const SimObject::CosSin& heading, const WindVelocity& wind) {
+    return GroundSpeedAlongHeading(alongHeading, heading.cos, heading.sin, wind);
+}
+
+}  // namespace
+
 void MoveMovingObject(SimObject& object, double seconds, const Terrain& terrain, const WindVelocity& wind,
                       bool drifting) {
     const SimObject::CosSin& pitch = CosSinOf(object.pitchTrig, object.attitude.pitch);
     const SimObject::CosSin& heading = CosSinOf(object.headingTrig, object.attitude.heading);
-    const double horizontalArcSeconds = object.speed * pitch.cos * seconds / kFeetPerArcSecond;
+    double horizontal = object.speed * pitch.cos;
+    if (object.onGround && !wind.Calm()) horizontal = RollingSpeed(horizontal, heading, wind);
+    const double horizontalArcSeconds = horizontal * seconds / kFeetPerArcSecond;
     object.position.first += horizontalArcSeconds * heading.cos;
     object.position.second += horizontalArcSeconds * heading.sin;
     if (drifting) Drift(object.position, wind, seconds);

@@ -1,6 +1,7 @@
 // How the host moves objects between frames.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/sim_object.h"
@@ -18,12 +19,37 @@ void MoveMovingObject(SimObject& object, double seconds, const Terrain& terrain,
 // horizontal speed × cos pitch, descent speed × sin pitch (pitch is positive
 // nose-down). It never goes below the ground; an object on the ground that
 // does not climb follows the ground. An object in the air is carried by the
-// wind as well; one on the ground is not. Most model objects stand still
-// most of the time: they are left as they are without a call.
+// wind as well; one on the ground rolls as GroundSpeedAlongHeading says.
+// Most model objects stand still most of the time: they are left as they
+// are without a call.
 inline void MoveAlongAttitude(SimObject& object, double seconds, const Terrain& terrain,
                               const WindVelocity& wind = {}) {
     const bool drifting = !object.onGround && !wind.Calm();
     if (object.speed != 0.0 || drifting) MoveMovingObject(object, seconds, terrain, wind, drifting);
+}
+
+// The ground model. An object's speed is its speed through the air, on the
+// ground as in the air. On the ground it rolls along its heading at that
+// speed less the headwind (the wind's part against the heading), never
+// below zero: an object slower than the headwind stands, and a tailwind
+// adds to the speed. The crosswind does not push a rolling object
+// sideways, and an object without speed stands (parked or braked to a
+// stop). So the ground speed along the heading is the same just before and
+// just after a touchdown or a lift-off. In calm air the speed is the
+// ground speed, exactly.
+inline double GroundSpeedAlongHeading(double airSpeed, double cosHeading, double sinHeading, const WindVelocity& wind) {
+    if (wind.Calm() || airSpeed == 0.0) return airSpeed;
+    return std::max(0.0, airSpeed + wind.north * cosHeading + wind.east * sinHeading);
+}
+
+// The speed through the air that rolls at `groundSpeed` along the heading,
+// for a driver that wants a ground speed (taxiing): the ground speed plus
+// the headwind, and at least `leastAirSpeed` so that an object asked to move
+// does move, even when a tailwind alone would carry it faster.
+inline double AirSpeedForGroundSpeed(double groundSpeed, double cosHeading, double sinHeading, const WindVelocity& wind,
+                                     double leastAirSpeed) {
+    if (wind.Calm() || groundSpeed == 0.0) return groundSpeed;
+    return std::max(leastAirSpeed, groundSpeed - (wind.north * cosHeading + wind.east * sinHeading));
 }
 
 // The cosine and sine of `angle`, computed only when it is not the angle

@@ -15,6 +15,7 @@ constexpr double kVerticalAcceleration = 4.0;     // ft/s²
 constexpr double kAltitudeGain = 0.2;             // 1/s
 constexpr double kLiftOffClimbRate = 2.0;         // ft/s as the wheels leave the ground
 constexpr double kMostCrabSine = 0.9;             // the steepest angle into the wind: asin 0.9, 64°
+constexpr double kLeastTaxiAirSpeed = 1.0;        // ft/s: taxiing with a tailwind
 
 double StepToward(double value, double target, double maxStep) {
     return value + std::clamp(target - value, -maxStep, maxStep);
@@ -87,6 +88,18 @@ double TowAircraft::Track() const {
     return WrapTwoPi(std::atan2(east, north));
 }
 
+double TowAircraft::HeadwindFeetPerSecond() const {
+    const WindVelocity air = wind_.Velocity();
+    return -(air.north * std::cos(object_.attitude.heading) + air.east * std::sin(object_.attitude.heading));
+}
+
+void TowAircraft::ChangeGroundSpeedToward(double target, double rate, double seconds) {
+    const double heading = object_.attitude.heading;
+    ChangeSpeedToward(AirSpeedForGroundSpeed(target, std::cos(heading), std::sin(heading), wind_.Velocity(),
+                                             kLeastTaxiAirSpeed),
+                      rate, seconds);
+}
+
 void TowAircraft::ChangeSpeedToward(double target, double rate, double seconds) {
     object_.speed = std::max(0.0, StepToward(object_.speed, target, rate * seconds));
 }
@@ -123,8 +136,10 @@ void TowAircraft::Move(double seconds) {
         commandedBank_ = 0.0;
     }
     object_.attitude.bank = StepToward(object_.attitude.bank, commandedBank_, kRollRate * seconds);
-    const double arcSeconds = object_.speed * seconds / kFeetPerArcSecond;
     const SimObject::CosSin& heading = CosSinOf(object_.headingTrig, object_.attitude.heading);
+    const double speed = airborne_ ? object_.speed
+                                   : GroundSpeedAlongHeading(object_.speed, heading.cos, heading.sin, wind_.Velocity());
+    const double arcSeconds = speed * seconds / kFeetPerArcSecond;
     object_.position.first += arcSeconds * heading.cos;
     object_.position.second += arcSeconds * heading.sin;
     if (airborne_ && !wind_.Calm()) Drift(object_.position, wind_.Velocity(), seconds);

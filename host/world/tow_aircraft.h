@@ -1,6 +1,7 @@
 // The user's aircraft, the tow aircraft: its state and the primitives the
 // autopilot flies it with. Its speed is the speed through the air; in the
-// air it is carried by the wind as well.
+// air it is carried by the wind as well, on the ground it rolls as the
+// ground model says (GroundSpeedAlongHeading).
 #pragma once
 
 #include <algorithm>
@@ -49,6 +50,11 @@ public:
     double Track() const;
     // Changes the speed toward `target` by at most `rate` × seconds.
     void ChangeSpeedToward(double target, double rate, double seconds);
+    // On the ground: changes the speed toward the one that rolls at this
+    // ground speed in the wind of the moment (see GroundSpeedAlongHeading).
+    void ChangeGroundSpeedToward(double target, double rate, double seconds);
+    // The wind's part against the heading, ft/s (negative: a tailwind).
+    double HeadwindFeetPerSecond() const;
     // Commands the vertical speed (ft/s) for the next Move.
     void CommandVerticalSpeed(double feetPerSecond, double seconds);
     // Sets the vertical speed (ft/s) for the next Move at once.

@@ -164,6 +164,35 @@ TEST_F(AutopilotTest, LandsOnTheCentrelineInACrosswind) {
     EXPECT_TRUE(field_.IsOnField(*touchdown));
 }
 
+TEST_F(AutopilotTest, LandsAtItsAimPointAndTaxisToASpotBesideTheRunway) {
+    object_.position = {0.0, -150.0, field_.Elevation() + 1500.0};
+    object_.attitude = {0.0, DegreesToRadians(270.0), 0.0};
+    object_.speed = 110.0;
+    TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
+    tow.LiftOff();
+    Autopilot pilot(tow, field_);
+    // Land 2,500 ft in, then taxi to 3,600 ft along, 220 ft left of the
+    // centreline (south of 09's heading is its right: +220).
+    pilot.Fly({LandLeg{"09", 2500.0}, TaxiLeg{"09", 3600.0, 220.0}});
+    std::optional<WorldPosition> touchdown;
+    for (double flown = 0.0; !pilot.Idle() && flown < 1800.0; flown += kFrame) {
+        pilot.Step(kFrame);
+        if (!touchdown && tow.Status() != 0) touchdown = object_.position;
+    }
+    ASSERT_TRUE(pilot.Idle());
+    ASSERT_TRUE(touchdown.has_value());
+    const RunwayEnd& end = *field_.FindEnd("09");
+    const LineOffset landed = OffsetFromLine(end.threshold, DegreesToRadians(90.0), *touchdown);
+    // The flare floats it on a few hundred feet past the aim point.
+    EXPECT_GE(landed.along, 2500.0);
+    EXPECT_LE(landed.along, 3100.0);
+    const LineOffset parked = OffsetFromLine(end.threshold, DegreesToRadians(90.0), object_.position);
+    EXPECT_NEAR(parked.along, 3600.0, 5.0);
+    EXPECT_NEAR(parked.across, 220.0, 5.0);
+    EXPECT_FALSE(field_.IsOnRunway(object_.position));
+    EXPECT_TRUE(field_.IsOnField(object_.position));
+}
+
 TEST_F(AutopilotTest, UnknownRunwayEndsAreRefused) {
     TowAircraft tow(object_, AircraftPerformance{}, ground_, calm_);
     Autopilot pilot(tow, field_);

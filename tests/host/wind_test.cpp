@@ -59,19 +59,21 @@ TEST(WindTest, GustsFollowTheSeedAndStayWithinTheirStrength) {
     EXPECT_EQ(std::count(steady.begin(), steady.end(), steady.front()), static_cast<long>(steady.size()));
 }
 
-TEST(WindTest, AirborneObjectsDriftAndObjectsOnTheGroundStay) {
+TEST(WindTest, AirborneObjectsDriftRollingOnesMeetTheHeadwindAndParkedOnesStay) {
     const Terrain flat(420.0);
-    const WindVelocity wind{-10.0, 20.0};
+    const WindVelocity wind{-10.0, 20.0};  // for a northbound object: 10 ft/s against it, 20 across
     struct Case {
         const char* what;
         double altitude, speed, pitch;
         bool onGround;
-        double driftFeet;  // how far the wind carries it in 10 s, per ft/s of wind
+        // How far the wind carries it in 10 s, per ft/s of the wind's north
+        // and east parts.
+        double northFeet, eastFeet;
     } cases[] = {
-        {"gliding", 2420.0, 80.0, 0.05, false, 10.0},
-        {"flying without speed", 2420.0, 0.0, 0.0, false, 10.0},
-        {"rolling out", 420.0, 30.0, 0.0, true, 0.0},
-        {"parked", 420.0, 0.0, 0.0, true, 0.0},
+        {"gliding", 2420.0, 80.0, 0.05, false, 10.0, 10.0},
+        {"flying without speed", 2420.0, 0.0, 0.0, false, 10.0, 10.0},
+        {"rolling out, along its heading only", 420.0, 30.0, 0.0, true, 10.0, 0.0},
+        {"parked", 420.0, 0.0, 0.0, true, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,9 +88,8 @@ TEST(WindTest, AirborneObjectsDriftAndObjectsOnTheGroundStay) {
             MoveAlongAttitude(object, kFrame, flat, wind);
             MoveAlongAttitude(still, kFrame, flat);
         }
-        EXPECT_NEAR((object.position.first - still.position.first) * kFeetPerArcSecond, wind.north * c.driftFeet, 1e-6);
-        EXPECT_NEAR((object.position.second - still.position.second) * kFeetPerArcSecond, wind.east * c.driftFeet,
-                    1e-6);
+        EXPECT_NEAR((object.position.first - still.position.first) * kFeetPerArcSecond, wind.north * c.northFeet, 1e-6);
+        EXPECT_NEAR((object.position.second - still.position.second) * kFeetPerArcSecond, wind.east * c.eastFeet, 1e-6);
         EXPECT_EQ(object.position.altitude, still.position.altitude);
     }
 }
