@@ -283,13 +283,17 @@ std::optional<AutopilotLeg> ScenarioReader::ReadLeg(const toml::table& table) {
                         reader.Number("rate_fpm", kClimbRateFpm).value_or(FlyToLeg{}.rateFpm)};
     }
     if (kind == "land" || kind == "taxi") {
-        reader.RejectUnknownKeys(kind == "land" ? std::initializer_list<std::string_view>{"leg", "runway"}
-                                                : std::initializer_list<std::string_view>{"leg", "runway", "along_ft"});
+        reader.RejectUnknownKeys(
+            kind == "land" ? std::initializer_list<std::string_view>{"leg", "runway", "aim_ft"}
+                           : std::initializer_list<std::string_view>{"leg", "runway", "along_ft", "beside_ft"});
         reader.Require("runway");
         const std::string end = reader.String("runway").value_or("");
         CheckRunwayEnd(reader, "runway", end);
-        if (kind == "land") return LandLeg{end};
-        return TaxiLeg{end, reader.Number("along_ft", kDistanceAlongRunwayFeet).value_or(0.0)};
+        if (kind == "land") {
+            return LandLeg{end, reader.Number("aim_ft", kDistanceAlongRunwayFeet).value_or(LandLeg{}.aimFeet)};
+        }
+        return TaxiLeg{end, reader.Number("along_ft", kDistanceAlongRunwayFeet).value_or(0.0),
+                       reader.Number("beside_ft", kDistanceBesideRunwayFeet).value_or(0.0)};
     }
     if (!kind.empty()) {
         reader.Problem("leg", "must be one of hold, takeoff, climb, descend, turn, fly_to, land, taxi");

@@ -120,6 +120,9 @@ TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
         {"[programs]\ntow = [ { leg = \"hold\", seconds = -inf } ]\n", "bad.toml:2: autopilot leg: 'seconds' must be 0 to 86400 seconds (not -inf)"},
         {"[programs]\ntow = [ { leg = \"fly_to\", north = 0, east = inf } ]\n", "bad.toml:2: autopilot leg: 'east' must be -100000 to 100000 arc-seconds (not inf)"},
         {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", along_ft = nan } ]\n", "bad.toml:2: autopilot leg: 'along_ft' must be 0 to 20000 ft (not nan)"},
+        {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", beside_ft = 2500 } ]\n", "bad.toml:2: autopilot leg: 'beside_ft' must be -2000 to 2000 ft (not 2500)"},
+        {"[programs]\ntow = [ { leg = \"land\", runway = \"09\", aim_ft = -1 } ]\n", "bad.toml:2: autopilot leg: 'aim_ft' must be 0 to 20000 ft (not -1)"},
+        {"[programs]\ntow = [ { leg = \"land\", runway = \"09\", along_ft = 5 } ]\n", "bad.toml:2: autopilot leg: unknown key 'along_ft'"},
     };
     // clang-format on
     ExpectEachRefused(cases);

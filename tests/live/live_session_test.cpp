@@ -295,13 +295,15 @@ TEST_F(LiveSessionTest, AResetRunsTheScenariosKeysAndProgramsAgainButNotItsChoic
     reset.Post(1, SimRequest{SimCommand::kReset, 1});
     RunFor(reset, 60 * 9);
     ASSERT_EQ(LastState()["gliders"].size(), 3u) << "the count kept";
-    EXPECT_EQ(LastState()["gliders"][0]["state"], "parked") << "the attach step is due at 10 s";
-    EXPECT_TRUE(flight_.TheWorld().Pilot().Idle());
+    EXPECT_EQ(LastState()["gliders"][0]["state"], "parked") << "the attach step waits for the taxi";
+    EXPECT_FALSE(flight_.TheWorld().Pilot().Idle()) << "the taxi to the gliders, from the step at 7 s, again";
     EXPECT_FALSE(flight_.TheWorld().HandFlying());
 
+    // The taxi to the gliders' threshold takes about four minutes; the
+    // attach step follows it.
     states_.clear();
     LiveSession later(flight_, {true, 60, "test"}, clock_);
-    RunFor(later, 60 * 7);
+    RunFor(later, 60 * 270);
     EXPECT_EQ(later.EndReason(), "test over") << "no step ended the session";
     EXPECT_EQ(LastState()["gliders"][0]["state"], "on tow");
     EXPECT_FALSE(flight_.TheWorld().Pilot().Idle()) << "the tow program flies again";
