@@ -10,6 +10,7 @@ namespace {
 constexpr double kRopeUnitsPerSizeFactor = 20.0;
 constexpr double kTowReachInRopes = 3.0;
 constexpr double kTowReachSlackFeet = 50.0;
+constexpr double kKnotsPerFootPerSecond = 0.592484;
 
 const char* PlaceText(bool onField) { return onField ? "on the airfield" : "off the airfield"; }
 
@@ -59,7 +60,7 @@ void GliderTracker::Observe() {
         if (followed.watch->nameChanges != followed.object->nameChanges) {
             CopyName(*followed.history, *followed.watch, *followed.object);
         }
-        Advance(*followed.history, *followed.object, frame);
+        Advance(*followed.history, *followed.watch, *followed.object, frame);
     }
 }
 
@@ -106,7 +107,7 @@ double GliderTracker::FrameTime() const {
     return static_cast<double>(clock.Frame() - 1) / clock.FramesPerSecond();
 }
 
-void GliderTracker::Advance(GliderHistory& history, const SimObject& object, std::uint64_t frame) {
+void GliderTracker::Advance(GliderHistory& history, Watch& watch, const SimObject& object, std::uint64_t frame) {
     switch (history.phase) {
         case GliderPhase::kParked:
             // The placing that comes with its creation is not a tow.
@@ -117,9 +118,12 @@ void GliderTracker::Advance(GliderHistory& history, const SimObject& object, std
             break;
         case GliderPhase::kFree:
             if (!object.onGround) history.airborne = true;
-            if (history.airborne && object.onGround) TouchDown(history, object);
+            if (history.airborne && object.onGround) TouchDown(history, object, watch.lastPosition);
+            watch.lastPosition = object.position;
             break;
         case GliderPhase::kLanded:
+            history.rollOutFeet += HorizontalDistanceFeet(watch.lastPosition, object.position);
+            watch.lastPosition = object.position;
             if (object.speed == 0.0) Stop(history, object);
             break;
         case GliderPhase::kStopped: break;
@@ -149,15 +153,24 @@ void GliderTracker::Release(GliderHistory& history, const SimObject& object) {
                     fmt::format("{} released {:.0f} ft above the field", history.name, history.releaseHeightFeet));
 }
 
-void GliderTracker::TouchDown(GliderHistory& history, const SimObject& object) {
+void GliderTracker::TouchDown(GliderHistory& history, const SimObject& object, const WorldPosition& before) {
     history.phase = GliderPhase::kLanded;
     history.touchdownTime = FrameTime();
     ++moments_;
     history.touchdownPoint = object.position;
-    history.aimDistanceFeet = HorizontalDistanceFeet(object.position, world_.Home().NearestAimPoint(object.position));
+    const Airfield& home = world_.Home();
+    history.aimDistanceFeet = HorizontalDistanceFeet(object.position, home.NearestAimPoint(object.position));
+    history.touchdownGroundSpeed = HorizontalDistanceFeet(before, object.position) *
+                                   static_cast<double>(world_.Clock().FramesPerSecond());
+    const RunwayEnd* end = home.NearestAimEnd(object.position);
+    history.touchdownHeadingOffset = end == nullptr ? 0.0
+                                                    : HeadingDifference(DegreesToRadians(end->headingDegrees),
+                                                                        object.attitude.heading);
+    history.touchedDownOnRunway = home.IsOnRunway(object.position);
+    history.touchedDownOnField = home.IsOnField(object.position);
     timeline_.Event(EventKind::kFlight, fmt::format("{} touched down {} at {:.0f} kt, {:.0f} ft from the aim point",
-                                                    history.name, PlaceText(world_.Home().IsOnField(object.position)),
-                                                    object.speed * 0.592484, history.aimDistanceFeet));
+                                                    history.name, PlaceText(history.touchedDownOnField),
+                                                    object.speed * kKnotsPerFootPerSecond, history.aimDistanceFeet));
 }
 
 void GliderTracker::Stop(GliderHistory& history, const SimObject& object) {
@@ -165,7 +178,8 @@ void GliderTracker::Stop(GliderHistory& history, const SimObject& object) {
     history.stopTime = FrameTime();
     ++moments_;
     history.stopPoint = object.position;
-    history.rollOutFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
+    history.rollOutStraightFeet = HorizontalDistanceFeet(history.touchdownPoint, object.position);
+    history.stoppedOnRunway = world_.Home().IsOnRunway(object.position);
     history.stoppedOnField = world_.Home().IsOnField(object.position);
     ++stopped_;
     ++liveStopped_;

@@ -32,7 +32,13 @@ struct GliderHistory {
     WorldPosition touchdownPoint{};
     WorldPosition stopPoint{};
     double aimDistanceFeet = 0.0;
-    double rollOutFeet = 0.0;
+    double touchdownGroundSpeed = 0.0;    // ft/s over the ground in the frame of the touchdown
+    double touchdownHeadingOffset = 0.0;  // radians from the heading of the nearest aim point's runway end
+    bool touchedDownOnRunway = false;
+    bool touchedDownOnField = false;   // on the airfield, runway or strip
+    double rollOutFeet = 0.0;          // the path from touchdown to stop, as rolled
+    double rollOutStraightFeet = 0.0;  // the straight distance between them
+    bool stoppedOnRunway = false;
     bool stoppedOnField = false;
 };
 
@@ -59,6 +65,7 @@ private:
     struct Watch {
         std::uint64_t lastSeenPass = 0;  // the last pass in which objects came or went that saw it
         std::uint32_t nameChanges = 0;   // the object's count when its name was last copied
+        WorldPosition lastPosition{};    // in free flight and on the roll: where the last look saw it
     };
     // A live object, its history and the history's watch, paired when
     // objects last came or went. The pair holds until they come or go
@@ -84,10 +91,10 @@ private:
     void MarkDestroyed();
     // Moves a history on to its next phase when the object shows it;
     // `frame` is the clock's, one past the frame just flown.
-    void Advance(GliderHistory& history, const SimObject& object, std::uint64_t frame);
+    void Advance(GliderHistory& history, Watch& watch, const SimObject& object, std::uint64_t frame);
     void Attach(GliderHistory& history, const SimObject& object);
     void Release(GliderHistory& history, const SimObject& object);
-    void TouchDown(GliderHistory& history, const SimObject& object);
+    void TouchDown(GliderHistory& history, const SimObject& object, const WorldPosition& before);
     void Stop(GliderHistory& history, const SimObject& object);
     // The time of the frame just flown, in seconds since the start.
     double FrameTime() const;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/timeline.h"
+#include "observe/landing_outcome.h"
 #include "world/sim_clock.h"
 
 namespace simhost {
@@ -20,7 +21,7 @@ std::string Duration(const std::optional<double>& from, const std::optional<doub
 double OneDecimal(double value) { return std::round(value * 10.0) / 10.0 + 0.0; }
 
 std::string Outcome(const GliderHistory& glider) {
-    if (glider.phase == GliderPhase::kStopped) return glider.stoppedOnField ? "airfield" : "out";
+    if (const std::optional<LandingOutcome> outcome = LandingOutcomeOf(glider)) return LandingOutcomeName(*outcome);
     std::string state;
     switch (glider.phase) {
         case GliderPhase::kParked: state = "parked"; break;
@@ -38,7 +39,7 @@ std::vector<std::string> SummaryTable(const std::vector<GliderHistory>& gliders,
     constexpr const char* kRow = "{:<8} {:<19} {:>6} {:>9} {:>7} {:>22} {:>9} {:>9} {:>11}  {}";
     std::vector<std::string> lines;
     lines.push_back(fmt::format(kRow, "glider", "model", "tow", "release", "flight", "touchdown (N\", E\")", "from aim",
-                                "roll-out", "stopped at", "landed"));
+                                "roll-out", "stopped at", "landing"));
     for (const GliderHistory& glider : gliders) {
         const bool landed = glider.touchdownTime.has_value();
         lines.push_back(fmt::format(

@@ -15,7 +15,9 @@ constexpr const char* kLeadingColumns[] = {"run", "calendar_time"};
 constexpr const char* kGliderColumns[] = {
     "glider",          "model",          "tow_s",          "release_height_ft", "free_flight_s",
     "touchdown_north", "touchdown_east", "aim_distance_ft", "roll_out_ft",      "landed",
-    "stop_north",      "stop_east",      "closest_glider_ft", "closest_tow_ft"};
+    "stop_north",      "stop_east",      "closest_glider_ft", "closest_tow_ft",
+    "touchdown_on",    "outcome",        "touchdown_heading_off_deg", "touchdown_ground_speed_kt",
+    "roll_out_straight_ft", "opposite_traffic_ft", "opposite_traffic_with"};
 // clang-format on
 
 std::string Fixed(const std::optional<double>& value, int decimals) {
@@ -31,6 +33,12 @@ std::string Plain(std::string text) {
         if (c == ',' || c == '"' || c == '\n' || c == '\r') c = '_';
     }
     return text;
+}
+
+std::string PlaceWord(const std::optional<TouchdownPlace>& place) { return place ? TouchdownPlaceName(*place) : ""; }
+
+std::string OutcomeWord(const std::optional<LandingOutcome>& outcome) {
+    return outcome ? LandingOutcomeName(*outcome) : "";
 }
 
 std::vector<std::string> SplitFields(const std::string& line) {
@@ -100,6 +108,10 @@ std::string RunRowText(const RunRow& row) {
                    Fixed(row.aimDistanceFeet, 1), Fixed(row.rollOutFeet, 1), LandingName(row.landing),
                    Fixed(row.stopNorth, 3), Fixed(row.stopEast, 3), Fixed(row.closestGliderFeet, 1),
                    Fixed(row.closestTowFeet, 1)});
+    fields.insert(fields.end(),
+                  {PlaceWord(row.touchdownOn), OutcomeWord(row.outcome), Fixed(row.touchdownHeadingOffDegrees, 1),
+                   Fixed(row.touchdownGroundSpeedKnots, 1), Fixed(row.rollOutStraightFeet, 1),
+                   Fixed(row.oppositeTrafficFeet, 1), Plain(row.oppositeTrafficWith)});
     return fmt::format("{}", fmt::join(fields, ","));
 }
 
@@ -125,6 +137,13 @@ RunRow ParseRunRow(const std::string& line, std::size_t variedCount) {
     for (std::optional<double>* field : {&row.stopNorth, &row.stopEast, &row.closestGliderFeet, &row.closestTowFeet}) {
         *field = ParseOptional(fields[i++]);
     }
+    if (const std::string& place = fields[i++]; !place.empty()) row.touchdownOn = ParseTouchdownPlace(place.c_str());
+    if (const std::string& outcome = fields[i++]; !outcome.empty()) row.outcome = ParseLandingOutcome(outcome.c_str());
+    for (std::optional<double>* field : {&row.touchdownHeadingOffDegrees, &row.touchdownGroundSpeedKnots,
+                                         &row.rollOutStraightFeet, &row.oppositeTrafficFeet}) {
+        *field = ParseOptional(fields[i++]);
+    }
+    row.oppositeTrafficWith = fields[i++];
     return row;
 }
 
@@ -150,9 +169,14 @@ std::vector<RunRow> RowsOfRun(const RunReport& report, const SeparationWatch& wa
             row.touchdownNorth = history.touchdownPoint.first;
             row.touchdownEast = history.touchdownPoint.second;
             row.aimDistanceFeet = history.aimDistanceFeet;
+            row.touchdownOn = TouchdownPlaceOf(history);
+            row.touchdownHeadingOffDegrees = RadiansToDegrees(history.touchdownHeadingOffset);
+            row.touchdownGroundSpeedKnots = history.touchdownGroundSpeed / kFeetPerSecondPerKnot;
         }
         if (history.stopTime) {
             row.rollOutFeet = history.rollOutFeet;
+            row.rollOutStraightFeet = history.rollOutStraightFeet;
+            row.outcome = LandingOutcomeOf(history);
             row.landing = history.stoppedOnField ? Landing::kField : Landing::kOut;
             row.stopNorth = history.stopPoint.first;
             row.stopEast = history.stopPoint.second;
@@ -160,6 +184,8 @@ std::vector<RunRow> RowsOfRun(const RunReport& report, const SeparationWatch& wa
         const ClosestApproach closest = watch.Of(history.objectId);
         row.closestGliderFeet = closest.toGliderFeet;
         row.closestTowFeet = closest.toTowFeet;
+        row.oppositeTrafficFeet = closest.oppositeTrafficFeet;
+        row.oppositeTrafficWith = closest.oppositeTrafficWith;
         rows.push_back(row);
     }
     return rows;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "observe/landing_outcome.h"
 #include "scenario/runner.h"
 #include "sweep/separation_watch.h"
 
@@ -34,6 +35,18 @@ struct RunRow {
     std::optional<double> stopEast;
     std::optional<double> closestGliderFeet;
     std::optional<double> closestTowFeet;
+    // How a pilot names the landing (landing_outcome.h), and how it came
+    // down: the heading against the runway end's (positive: right of it),
+    // the ground speed, the straight distance from touchdown to stop (the
+    // roll-out above is the path rolled).
+    std::optional<TouchdownPlace> touchdownOn;
+    std::optional<LandingOutcome> outcome;
+    std::optional<double> touchdownHeadingOffDegrees;
+    std::optional<double> touchdownGroundSpeedKnots;
+    std::optional<double> rollOutStraightFeet;
+    // The least distance to opposite-direction traffic, and whom it met.
+    std::optional<double> oppositeTrafficFeet;
+    std::string oppositeTrafficWith;
 };
 
 // The header line, with one column per varied key.

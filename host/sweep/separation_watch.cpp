@@ -28,6 +28,7 @@ std::optional<double> Feet(double squared) {
 void SeparationWatch::Restart() {
     watches_.clear();
     followed_ = false;
+    runways_.reset();
 }
 
 void SeparationWatch::FollowObjects(World& world, const GliderTracker& tracker) {
@@ -72,8 +73,38 @@ void SeparationWatch::WatchOthers(Watch& watch) const {
     }
 }
 
+void SeparationWatch::NoteOpposite(RunwayUser& self, const RunwayUser& other, double squared, const SimObject& tow) {
+    if (self.watch == nullptr || squared >= self.watch->oppositeSquared) return;
+    self.watch->oppositeSquared = squared;
+    // The name is copied only when whom it met changes.
+    if (self.watch->oppositeWith != other.object) {
+        self.watch->oppositeWith = other.object;
+        self.watch->oppositeWithName = other.object == &tow ? "the tow aircraft" : other.object->name;
+    }
+}
+
+void SeparationWatch::WatchOppositeTraffic(World& world) {
+    if (!runways_) runways_.emplace(world.Home());
+    users_.clear();
+    const SimObject& tow = world.Objects().UserAircraft();
+    if (const auto use = runways_->UseOf(tow)) users_.push_back({&tow, *use, nullptr});
+    for (Watch& watch : watches_) {
+        if (watch.object == nullptr || !watch.object->active) continue;
+        if (const auto use = runways_->UseOf(*watch.object)) users_.push_back({watch.object, *use, &watch});
+    }
+    for (std::size_t a = 0; a < users_.size(); ++a) {
+        for (std::size_t b = a + 1; b < users_.size(); ++b) {
+            const double squared = SquaredDistanceFeet(*users_[a].object, *users_[b].object);
+            if (!IsOppositeTraffic(users_[a].use, users_[b].use, std::sqrt(squared))) continue;
+            NoteOpposite(users_[a], users_[b], squared, tow);
+            NoteOpposite(users_[b], users_[a], squared, tow);
+        }
+    }
+}
+
 void SeparationWatch::AfterFrame(World& world, const GliderTracker& tracker, const UiState& /*ui*/) {
     FollowObjects(world, tracker);
+    WatchOppositeTraffic(world);
     const SimObject& tow = world.Objects().UserAircraft();
     const double clearFeet = kClearInRopes * kRopeUnitsPerSizeFactor * tow.sizeFactor * kFeetPerArcSecond;
     const double clearSquared = clearFeet * clearFeet;
@@ -89,7 +120,10 @@ void SeparationWatch::AfterFrame(World& world, const GliderTracker& tracker, con
 
 ClosestApproach SeparationWatch::Of(std::uint32_t objectId) const {
     for (const Watch& watch : watches_) {
-        if (watch.objectId == objectId) return {Feet(watch.toGliderSquared), Feet(watch.toTowSquared)};
+        if (watch.objectId == objectId) {
+            return {Feet(watch.toGliderSquared), Feet(watch.toTowSquared), Feet(watch.oppositeSquared),
+                    watch.oppositeWithName};
+        }
     }
     return {};
 }

@@ -29,7 +29,6 @@ constexpr double kPageWidth = 1400.0;
 constexpr double kPageHeight = 1060.0;
 constexpr double kMargin = 50.0;
 constexpr double kPanelGap = 70.0;
-constexpr int kBins = 24;
 constexpr double kNearAimFeet = 3000.0;
 constexpr double kLandingMarginFeet = 150.0;
 constexpr double kSmallestLandingViewFeet = 1200.0;
@@ -129,62 +128,72 @@ void TouchdownPanel(cairo_t* cr, const SweepPlotSetup& setup, const RowSample<To
 // An axis value as it reads best: no trailing zeros, no rounding noise.
 std::string AxisText(double value) { return SettingValueText(std::round(value * 1e6) / 1e6); }
 
-// Bars of how many values fall in each of the bins from 0 to the largest;
-// from a sample, each sampled value stands for its share of all of them.
-void HistogramPanel(cairo_t* cr, const PageBox& box, const RowSample<double>& sample,
-                    std::optional<double> largestValue, const std::string& title, const std::string& unit,
-                    std::optional<double> mark) {
+// Bars of how many values fall in each bin, the bins chosen from the values
+// (HistogramOf), the values beyond the last bin in a bar of their own; from
+// a sample, each sampled value stands for its share of all of them.
+void HistogramPanel(cairo_t* cr, const PageBox& box, const RowSample<double>& sample, const std::string& title,
+                    const std::string& unit, std::optional<double> mark) {
     const std::vector<double> values = sample.Values();
     PanelTitle(cr, box,
                sample.Exact() ? title : fmt::format("{} (a sample of {} of {})", title, values.size(), sample.Seen()));
     FrameBox(cr, box);
-    if (values.empty() || !largestValue) {
+    const std::optional<Histogram> histogram = HistogramOf(values, mark);
+    if (!histogram) {
         DrawText(cr, "none", {box.x + box.width / 2.0, box.y + box.height / 2.0}, TextAnchor::kCentre, kAxisText);
         return;
     }
-    const double largest = std::max(*largestValue, mark.value_or(0.0));
-    const double step = RoundStep(std::max(largest, 1.0), 6.0);
-    const double top = std::max(step, std::ceil(largest / step) * step);
     const double each = static_cast<double>(sample.Seen()) / static_cast<double>(values.size());
-    std::vector<double> counts(kBins, 0.0);
-    for (const double value : values) {
-        const auto bin = static_cast<std::size_t>(std::clamp(value / top * kBins, 0.0, kBins - 1.0));
-        counts[bin] += 1.0;
-    }
-    if (!sample.Exact()) {
-        for (double& count : counts) count = std::round(count * each);
-    }
-    const double most = *std::max_element(counts.begin(), counts.end());
+    const auto scaled = [&sample, each](std::size_t count) {
+        return sample.Exact() ? static_cast<double>(count) : std::round(static_cast<double>(count) * each);
+    };
+    std::vector<double> counts;
+    counts.reserve(histogram->counts.size());
+    for (const std::size_t count : histogram->counts) counts.push_back(scaled(count));
+    const double beyond = scaled(histogram->beyond);
+    const std::size_t bars = counts.size() + (histogram->beyond > 0 ? 1 : 0);
+    const double most = std::max(*std::max_element(counts.begin(), counts.end()), beyond);
     const double countStep = std::max(1.0, std::ceil(RoundStep(most, 5.0)));
     const double countTop = std::max(1.0, std::ceil(most / countStep) * countStep);
-    const double barWidth = box.width / kBins;
+    const double barWidth = box.width / static_cast<double>(bars);
+    const auto bar = [&](std::size_t i, double count) {
+        const double height = box.height * count / countTop;
+        cairo_rectangle(cr, box.x + static_cast<double>(i) * barWidth + 1.0, box.y + box.height - height,
+                        std::max(barWidth - 2.0, 1.0), height);
+    };
     cairo_save(cr);
-    for (int i = 0; i < kBins; ++i) {
-        const double height = box.height * counts[static_cast<std::size_t>(i)] / countTop;
-        cairo_rectangle(cr, box.x + i * barWidth + 1.0, box.y + box.height - height, barWidth - 2.0, height);
-    }
+    for (std::size_t i = 0; i < counts.size(); ++i) bar(i, counts[i]);
     SetColour(cr, kBar);
     cairo_fill(cr);
-    for (int i = 0; i * step <= top + step / 2.0; ++i) {
-        const double value = i * step;
-        DrawText(cr, AxisText(value), {box.x + box.width * value / top, box.y + box.height + 16.0}, TextAnchor::kCentre,
-                 kAxisText);
+    const auto x = [&](double value) { return box.x + barWidth * (value - histogram->low) / histogram->width; };
+    if (histogram->beyond > 0) {
+        bar(counts.size(), beyond);
+        SetColour(cr, kOut);
+        cairo_fill(cr);
+        DrawText(cr, fmt::format("{:.0f} beyond", beyond), {box.x + box.width - 4.0, box.y + 16.0}, TextAnchor::kRight,
+                 {kSmallSize, true, kOut, true});
     }
-    DrawText(cr, unit, {box.x + box.width, box.y + box.height + 34.0}, TextAnchor::kRight, kAxisText);
+    // Labels at bin edges, about six of them.
+    const std::size_t every = std::max<std::size_t>(1, (counts.size() + 5) / 6);
+    for (std::size_t i = 0; i <= counts.size(); i += every) {
+        const double value = histogram->low + static_cast<double>(i) * histogram->width;
+        DrawText(cr, AxisText(value), {x(value), box.y + box.height + 16.0}, TextAnchor::kCentre, kAxisText);
+    }
+    DrawText(cr, fmt::format("{}, bins of {}", unit, AxisText(histogram->width)),
+             {box.x + box.width, box.y + box.height + 34.0}, TextAnchor::kRight, kAxisText);
     for (double count = 0.0; count <= countTop + countStep / 2.0; count += countStep) {
         DrawText(cr, fmt::format("{:.0f}", count), {box.x - 8.0, box.y + box.height * (1.0 - count / countTop) + 4.0},
                  TextAnchor::kRight, kAxisText);
     }
     if (mark) {
-        const double x = box.x + box.width * *mark / top;
+        const double at = x(*mark);
         SetColour(cr, kCircuitRed);
         cairo_set_line_width(cr, 1.5);
         const double dashes[] = {6.0, 4.0};
         cairo_set_dash(cr, dashes, 2, 0.0);
-        cairo_move_to(cr, x, box.y);
-        cairo_line_to(cr, x, box.y + box.height);
+        cairo_move_to(cr, at, box.y);
+        cairo_line_to(cr, at, box.y + box.height);
         cairo_stroke(cr);
-        DrawText(cr, fmt::format("separation {:.0f} ft", *mark), {x + 6.0, box.y + 16.0}, TextAnchor::kLeft,
+        DrawText(cr, fmt::format("separation {:.0f} ft", *mark), {at + 6.0, box.y + 16.0}, TextAnchor::kLeft,
                  {kSmallSize, true, kCircuitRed, true});
     }
     cairo_restore(cr);
@@ -261,9 +270,9 @@ void DrawPage(cairo_t* cr, const SweepPlotSetup& setup, const SweepTally& tally)
     const double right = kMargin + width + kPanelGap;
     const double bottom = top + height + kPanelGap;
     TouchdownPanel(cr, setup, tally.touchdownPoints, {kMargin, top, width, height});
-    HistogramPanel(cr, {right, top, width, height}, tally.aim, tally.aimMax,
-                   "distance of the touchdown from the aim point", "ft", std::nullopt);
-    HistogramPanel(cr, {kMargin, bottom, width, height}, tally.nearest, tally.nearestMax,
+    HistogramPanel(cr, {right, top, width, height}, tally.aim, "distance of the touchdown from the aim point", "ft",
+                   std::nullopt);
+    HistogramPanel(cr, {kMargin, bottom, width, height}, tally.nearest,
                    "closest approach to another glider or the tow aircraft", "ft", setup.separationFeet);
     if (setup.variedKeys.empty()) {
         NoVariationPanel(cr, {right, bottom, width, height});

@@ -1,5 +1,6 @@
 #include "sweep/sweep_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -42,13 +43,15 @@ std::vector<std::string> VariedKeys(const SweepSetup& setup) {
 }
 
 // Reads (and so checks) the combinations before the first run; the
-// scenario of the first.
-Scenario ReadCombinations(const SweepSetup& setup, const VariationGrid& grid, const AirfieldDatabase& airfields) {
+// scenario of the first. The wind of each scenario read goes into `winds`.
+Scenario ReadCombinations(const SweepSetup& setup, const VariationGrid& grid, const AirfieldDatabase& airfields,
+                          std::vector<WindSetup>& winds) {
     const std::vector<ScenarioSetting> first = grid.SettingsOfRun(0);
     Scenario scenario = LoadScenarioFile(setup.scenarioFile, airfields, first);
+    winds.push_back(scenario.wind);
     if (grid.Size() <= kCombinationsReadFirst) {
         for (std::size_t combination = 1; combination < std::min(grid.Size(), setup.runs); ++combination) {
-            LoadScenarioFile(setup.scenarioFile, airfields, grid.SettingsOfRun(combination));
+            winds.push_back(LoadScenarioFile(setup.scenarioFile, airfields, grid.SettingsOfRun(combination)).wind);
         }
         return scenario;
     }
@@ -56,10 +59,18 @@ Scenario ReadCombinations(const SweepSetup& setup, const VariationGrid& grid, co
         std::vector<ScenarioSetting> settings = first;
         for (const double value : setup.variations[i].values) {
             settings[i].value = value;
-            LoadScenarioFile(setup.scenarioFile, airfields, settings);
+            winds.push_back(LoadScenarioFile(setup.scenarioFile, airfields, settings).wind);
         }
     }
     return scenario;
+}
+
+// "Wind from 000° at 0 to 15 kt, ...", or empty when every run is calm.
+std::string SweepWindsText(const std::vector<WindSetup>& winds, const std::vector<Variation>& variations) {
+    const bool directionVaried = std::any_of(variations.begin(), variations.end(), [](const Variation& variation) {
+        return FullSettingKey(variation.key) == "world.wind.from_deg";
+    });
+    return DescribeSweepWinds(winds, directionVaried);
 }
 
 std::int64_t CalendarTimeOf(const SweepSetup& setup, std::size_t run) {
@@ -156,6 +167,11 @@ std::string OutlierText(const RunRow& row, double separationFeet) {
     if (row.closestTowFeet && *row.closestTowFeet < separationFeet) {
         what.push_back(fmt::format("came within {:.0f} ft of the tow aircraft", *row.closestTowFeet));
     }
+    if (row.outcome == LandingOutcome::kRunwayExcursion) what.emplace_back("ran off the runway");
+    if (row.oppositeTrafficFeet) {
+        what.push_back(fmt::format("met {} head-on on the runway, {:.0f} ft apart", row.oppositeTrafficWith,
+                                   *row.oppositeTrafficFeet));
+    }
     const std::string who = row.glider.empty() ? std::string() : " " + row.glider;
     return fmt::format("run {}{}: {}", row.run, who, fmt::join(what, ", "));
 }
@@ -194,7 +210,8 @@ private:
     std::uint64_t rowLines_ = 0;
 };
 
-void PrintStart(const SweepSetup& setup, const VariationGrid& grid, RunRange range, std::FILE* out) {
+void PrintStart(const SweepSetup& setup, const VariationGrid& grid, RunRange range, const std::string& winds,
+                std::FILE* out) {
     const std::string combinations = grid.Size() > 1 ? fmt::format(", {} combinations of values", grid.Size())
                                                      : std::string();
     if (!setup.shard) {
@@ -205,6 +222,7 @@ void PrintStart(const SweepSetup& setup, const VariationGrid& grid, RunRange ran
                    ShardText(*setup.shard), setup.scenarioFile, range.begin, range.end, setup.runs,
                    setup.firstCalendarTime, setup.jobs, combinations);
     }
+    if (!winds.empty()) fmt::print(out, "{}.\n", winds);
     std::fflush(out);
 }
 
@@ -250,7 +268,8 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
     if (setup.runs == 0) throw std::invalid_argument("a sweep needs at least one run");
     SweepBasis basis{setup, VariationGrid(setup.variations), LoadAirfields(setup.run.dataDirectory), {}};
     const VariationGrid& grid = basis.grid;
-    basis.firstScenario = ReadCombinations(setup, grid, basis.airfields);
+    std::vector<WindSetup> winds;
+    basis.firstScenario = ReadCombinations(setup, grid, basis.airfields, winds);
     const Scenario& scenario = basis.firstScenario;
     const SweepReport report{{*FindHomeAirfield(basis.airfields, scenario.airfield), VariedKeys(setup),
                               setup.separationFeet, SweepTitle(setup.scenarioFile, scenario)},
@@ -258,7 +277,7 @@ int RunSweep(const SweepSetup& setup, std::FILE* out, std::FILE* progress) {
     SweepOutputs outputs = OpenSweepOutputs(setup.outDir, setup.shard.has_value());
     const RunRange range = setup.shard ? ShardRuns(*setup.shard, setup.runs) : RunRange{0, setup.runs};
 
-    PrintStart(setup, grid, range, out);
+    PrintStart(setup, grid, range, SweepWindsText(winds, setup.variations), out);
     RowWriter writer(setup, grid, outputs);
     const RunPool pool{setup.jobs, [&basis](std::size_t run) { return FlyInChild(basis, run); },
                        [&writer](const RunOutput& output) { writer.Take(output); }};

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace simhost {
 namespace {
@@ -111,6 +112,8 @@ void WriteSweepState(const SweepState& state, OutputFile& file) {
                            t.touchdowns, t.runsBelowSeparation));
     file.Write(fmt::format("extremes {} {} {} {} {}\n", Number(t.closestGlider), Number(t.closestTow),
                            Number(t.aimOnFieldMax), Number(t.aimMax), Number(t.nearestMax)));
+    file.Write(fmt::format("classes {} {} {}\n", fmt::join(t.touchdownsOn, " "), fmt::join(t.outcomes, " "),
+                           t.oppositeTraffic));
     const auto plain = [](double value) { return fmt::format("{}", value); };
     WriteSample(file, "aim_on_field", t.aimOnField, plain);
     WriteSample(file, "aim", t.aim, plain);
@@ -155,6 +158,12 @@ SweepState ReadSweepState(const std::filesystem::path& path) {
     std::optional<double>* extremeFields[] = {&t.closestGlider, &t.closestTow, &t.aimOnFieldMax, &t.aimMax,
                                               &t.nearestMax};
     for (std::size_t i = 0; i < extremes.size(); ++i) *extremeFields[i] = reader.Optional(extremes[i]);
+    // The landing classes (landing_outcome.h) and the opposite-direction
+    // traffic: three touchdown places, four outcomes, one count.
+    const std::vector<std::string> classes = reader.Words("classes", 8);
+    for (std::size_t i = 0; i < t.touchdownsOn.size(); ++i) t.touchdownsOn[i] = reader.Read<std::uint64_t>(classes[i]);
+    for (std::size_t i = 0; i < t.outcomes.size(); ++i) t.outcomes[i] = reader.Read<std::uint64_t>(classes[3 + i]);
+    t.oppositeTraffic = reader.Read<std::uint64_t>(classes[7]);
     const auto plain = [&reader](const std::vector<std::string>& fields) { return reader.Read<double>(fields[1]); };
     ReadSample(reader, "aim_on_field", t.aimOnField, 1, plain);
     ReadSample(reader, "aim", t.aim, 1, plain);

@@ -80,9 +80,75 @@ std::optional<double> Percentile(std::vector<double> values, double percent) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+namespace {
+
+// The round width (1, 2 or 5 times a power of ten) nearest above `raw`.
+double RoundWidthAbove(double raw) {
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double step : {1.0, 2.0, 5.0}) {
+        if (step * power >= raw * (1.0 - 1e-9)) return step * power;
+    }
+    return 10.0 * power;
+}
+
+// The value at a fraction of the sorted values, between ranks.
+double Quantile(const std::vector<double>& sorted, double fraction) {
+    const double at = fraction * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(at));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
+}
+
+// The round width nearest `raw`, by ratio.
+double RoundWidthNear(double raw) {
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double nearest = power;
+    for (const double step : {2.0, 5.0, 10.0}) {
+        if (std::abs(std::log(step * power / raw)) < std::abs(std::log(nearest / raw))) nearest = step * power;
+    }
+    return nearest;
+}
+
+}  // namespace
+
+std::optional<Histogram> HistogramOf(std::vector<double> values, std::optional<double> mark) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const double q1 = Quantile(values, 0.25);
+    const double q3 = Quantile(values, 0.75);
+    const double spread = q3 - q1;
+    double low = values.front();
+    double high = values.back();
+    if (spread > 0.0) high = std::min(high, q3 + 3.0 * spread);
+    if (mark) {
+        low = std::min(low, *mark);
+        high = std::max(high, *mark);
+    }
+    const double span = std::max(high - low, 1e-9);
+    const double freedmanDiaconis = 2.0 * spread / std::cbrt(static_cast<double>(values.size()));
+    double width = RoundWidthNear(freedmanDiaconis > 0.0 ? freedmanDiaconis : span / 24.0);
+    width = std::max(width, RoundWidthAbove(span / static_cast<double>(kMostBins - 1)));
+    Histogram histogram;
+    histogram.low = std::floor(low / width) * width;
+    histogram.width = width;
+    const auto bins = static_cast<std::size_t>(std::floor((high - histogram.low) / width)) + 1;
+    histogram.counts.assign(std::min(bins, kMostBins), 0);
+    for (const double value : values) {
+        const double bin = std::floor((value - histogram.low) / width);
+        if (bin >= static_cast<double>(histogram.counts.size())) {
+            ++histogram.beyond;
+        } else {
+            ++histogram.counts[static_cast<std::size_t>(std::max(bin, 0.0))];
+        }
+    }
+    return histogram;
+}
+
 bool IsOutlier(const RunRow& row, double separationFeet) {
-    return row.landing != Landing::kField || Below(row.closestGliderFeet, separationFeet) ||
-           Below(row.closestTowFeet, separationFeet);
+    const bool offTheRunway = row.outcome == LandingOutcome::kRunwayExcursion ||
+                              row.outcome == LandingOutcome::kLandedOut;
+    return row.landing != Landing::kField || offTheRunway || Below(row.closestGliderFeet, separationFeet) ||
+           Below(row.closestTowFeet, separationFeet) || row.oppositeTrafficFeet.has_value();
 }
 
 SweepTally::SweepTally(std::size_t variedCount) : outByValue(variedCount) {}
@@ -101,6 +167,9 @@ void AddRow(SweepTally& tally, const RunRow& row, double separationFeet) {
     ++tally.gliders;
     if (row.landing == Landing::kField) ++tally.onField;
     if (row.aimDistanceFeet) ++tally.touchdowns;
+    if (row.touchdownOn) ++tally.touchdownsOn[static_cast<std::size_t>(*row.touchdownOn)];
+    if (row.outcome) ++tally.outcomes[static_cast<std::size_t>(*row.outcome)];
+    if (row.oppositeTrafficFeet) ++tally.oppositeTraffic;
     KeepLeast(tally.closestGlider, row.closestGliderFeet);
     KeepLeast(tally.closestTow, row.closestTowFeet);
     if (!tally.lastRunBelow &&
@@ -120,6 +189,9 @@ void MergeTally(SweepTally& into, const SweepTally& later) {
     into.onField += later.onField;
     into.touchdowns += later.touchdowns;
     into.runsBelowSeparation += later.runsBelowSeparation;
+    for (std::size_t i = 0; i < into.touchdownsOn.size(); ++i) into.touchdownsOn[i] += later.touchdownsOn[i];
+    for (std::size_t i = 0; i < into.outcomes.size(); ++i) into.outcomes[i] += later.outcomes[i];
+    into.oppositeTraffic += later.oppositeTraffic;
     KeepLeast(into.closestGlider, later.closestGlider);
     KeepLeast(into.closestTow, later.closestTow);
     KeepLargest(into.aimOnFieldMax, later.aimOnFieldMax);
@@ -157,6 +229,9 @@ SweepStatistics StatisticsOf(const SweepTally& tally, std::uint64_t runs) {
     statistics.closestGlider = tally.closestGlider;
     statistics.closestTow = tally.closestTow;
     statistics.runsBelowSeparation = tally.runsBelowSeparation;
+    statistics.touchdownsOn = tally.touchdownsOn;
+    statistics.outcomes = tally.outcomes;
+    statistics.oppositeTraffic = tally.oppositeTraffic;
     return statistics;
 }
 
@@ -174,6 +249,11 @@ std::vector<std::string> StatisticsTable(const SweepStatistics& s, double separa
                         100.0 * static_cast<double>(s.onField) / static_cast<double>(s.gliders),
                         100.0 * s.onFieldInterval.low, 100.0 * s.onFieldInterval.high));
     }
+    add("touched down", fmt::format("on the runway {}, on the airfield beside it {}, outside the airfield {}",
+                                    s.touchdownsOn[0], s.touchdownsOn[1], s.touchdownsOn[2]));
+    add("landings", fmt::format("stopped on the runway {}, ran off the runway {}, stopped on the airfield {}, "
+                                "landed out {}",
+                                s.outcomes[0], s.outcomes[1], s.outcomes[2], s.outcomes[3]));
     add("from the aim point (on the field)",
         fmt::format("median {}, 90th percentile {}, maximum {}{}", Feet(s.aimMedian), Feet(s.aimP90), Feet(s.aimMax),
                     s.aimSampled ? fmt::format(" (the median and 90th percentile of a sample of {} landings)",
@@ -182,6 +262,7 @@ std::vector<std::string> StatisticsTable(const SweepStatistics& s, double separa
     add("closest approach",
         fmt::format("to another glider {}, to the tow aircraft {}", Feet(s.closestGlider), Feet(s.closestTow)));
     add(fmt::format("runs closer than {:.0f} ft", separationFeet), fmt::format("{}", s.runsBelowSeparation));
+    add("opposite-direction traffic", fmt::format("{} gliders", s.oppositeTraffic));
     return lines;
 }
 

@@ -6,6 +6,7 @@
 // sweep merge into the tally of the whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -70,6 +71,10 @@ struct SweepTally {
     RowSample<double> nearest{kPictureSampleSize};
     RowSample<TouchdownPoint> touchdownPoints{kPictureSampleSize};
     std::vector<std::map<double, OutCount>> outByValue;  // per varied key
+    // Each class of landing_outcome.h apart, by its enumerator's value.
+    std::array<std::uint64_t, 3> touchdownsOn{};
+    std::array<std::uint64_t, 4> outcomes{};
+    std::uint64_t oppositeTraffic = 0;  // gliders that met opposite-direction traffic
 
     // Where the rows stand: the glider's place in its run, and whether the
     // run was counted below the separation.
@@ -95,15 +100,40 @@ struct SweepStatistics {
     bool aimSampled = false;                          // the median and 90th percentile are a sample's
     std::optional<double> closestGlider, closestTow;
     std::uint64_t runsBelowSeparation = 0;
+    std::array<std::uint64_t, 3> touchdownsOn{};
+    std::array<std::uint64_t, 4> outcomes{};
+    std::uint64_t oppositeTraffic = 0;
 };
 
 SweepStatistics StatisticsOf(const SweepTally& tally, std::uint64_t runs);
 
+// The bins of a histogram chosen from its values, so that it shows their
+// spread: bins of the round width (1, 2 or 5 times a power of ten) nearest
+// the Freedman-Diaconis width (twice the interquartile range over the cube
+// root of the count), from the smallest value to the largest, or to three
+// interquartile ranges above the upper quartile when values lie further
+// out (those are counted as `beyond`); `mark` (a threshold drawn on it)
+// always lies within. At most kMostBins bins.
+struct Histogram {
+    double low = 0.0;
+    double width = 1.0;
+    std::vector<std::size_t> counts;  // from `low`, each `width` wide
+    std::size_t beyond = 0;           // values past the last bin
+
+    double High() const { return low + width * static_cast<double>(counts.size()); }
+};
+
+inline constexpr std::size_t kMostBins = 40;
+
+// Nothing for no values.
+std::optional<Histogram> HistogramOf(std::vector<double> values, std::optional<double> mark);
+
 // The summary table printed at the end of a sweep.
 std::vector<std::string> StatisticsTable(const SweepStatistics& statistics, double separationFeet);
 
-// A row is an outlier when its glider did not stop on the field or came
-// closer than the separation to another aircraft.
+// A row is an outlier when its glider did not stop on the field, ran off
+// the runway or landed out, came closer than the separation to another
+// aircraft, or met opposite-direction traffic.
 bool IsOutlier(const RunRow& row, double separationFeet);
 
 }  // namespace simhost

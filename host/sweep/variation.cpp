@@ -1,7 +1,10 @@
 #include "sweep/variation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <set>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -77,6 +80,26 @@ std::vector<ScenarioSetting> VariationGrid::SettingsOfRun(std::size_t run) const
         rest /= variation.values.size();
     }
     return settings;
+}
+
+std::string DescribeSweepWinds(const std::vector<WindSetup>& winds, bool directionVaried) {
+    std::set<double> directions;
+    double slowest = std::numeric_limits<double>::infinity();
+    double fastest = 0.0;
+    for (const WindSetup& wind : winds) {
+        slowest = std::min(slowest, wind.speedKnots);
+        fastest = std::max(fastest, wind.speedKnots);
+        if (!wind.Calm()) directions.insert(wind.fromDegrees);
+    }
+    if (directions.empty()) return "";
+    const std::string speeds = slowest == fastest ? fmt::format("{:.0f} kt", fastest)
+                                                  : fmt::format("{:.0f} to {:.0f} kt", slowest, fastest);
+    if (directions.size() > 1) {
+        return fmt::format("Wind from {:03.0f}° to {:03.0f}° at {}", *directions.begin(), *directions.rbegin(), speeds);
+    }
+    std::string text = fmt::format("Wind from {:03.0f}° at {}", *directions.begin(), speeds);
+    if (directionVaried) return text;
+    return text + ", the same direction in every run (--vary wind.from_deg=FROM:TO:STEP varies it)";
 }
 
 }  // namespace simhost

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenario/scenario_settings.h"
+#include "world/wind.h"
 
 namespace simhost {
 
@@ -20,6 +21,11 @@ inline constexpr std::size_t kMostVariedValues = 1000;
 
 // Throws std::invalid_argument saying what is wrong.
 Variation ParseVariation(std::string_view text);
+
+// The winds a sweep's runs fly, as the sweep announces them: "Wind from
+// 000° at 0 to 15 kt, ...", or nothing when every run is calm. A sweep
+// that keeps one direction says so and how to vary it.
+std::string DescribeSweepWinds(const std::vector<WindSetup>& winds, bool directionVaried);
 
 // The combinations of the variations' values: run i of a sweep flies
 // combination i modulo their number, the first variation changing

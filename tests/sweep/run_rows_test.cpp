@@ -27,6 +27,13 @@ RunRow FullRow() {
     row.stopEast = 18.394;
     row.closestGliderFeet = 1019.9;
     row.closestTowFeet = 407.5;
+    row.touchdownOn = TouchdownPlace::kRunway;
+    row.outcome = LandingOutcome::kRunwayExcursion;
+    row.touchdownHeadingOffDegrees = -14.9;
+    row.touchdownGroundSpeedKnots = 65.0;
+    row.rollOutStraightFeet = 366.7;
+    row.oppositeTrafficFeet = 311.8;
+    row.oppositeTrafficWith = "the tow aircraft";
     return row;
 }
 
@@ -49,10 +56,13 @@ TEST(RunRowsTest, ARowReadsBackAsItWasWritten) {
         EXPECT_EQ(back.landing, row.landing);
         EXPECT_EQ(back.aimDistanceFeet, row.aimDistanceFeet);
         EXPECT_EQ(back.varied, row.varied);
+        EXPECT_EQ(back.touchdownOn, row.touchdownOn);
+        EXPECT_EQ(back.outcome, row.outcome);
+        EXPECT_EQ(back.oppositeTrafficWith, row.oppositeTrafficWith);
     }
     EXPECT_EQ(RunRowText(FullRow()),
               "12,1700000012,12.5,270,GLD2,buddy_gglider2.boy,304.25,1997.5,816.58,0.002,22.741,0.8,459.1,out,"
-              "-1.289,18.394,1019.9,407.5");
+              "-1.289,18.394,1019.9,407.5,runway,excursion,-14.9,65.0,366.7,311.8,the tow aircraft");
 }
 
 TEST(RunRowsTest, TheHeaderNamesEveryFieldWithTheVariedKeys) {
@@ -70,6 +80,9 @@ TEST(RunRowsTest, NamesCannotShiftTheColumnsAndBadLinesAreRefused) {
     std::string badLanding = RunRowText(FullRow());
     badLanding.replace(badLanding.find(",out,"), 5, ",lost,");
     EXPECT_THROW(ParseRunRow(badLanding, 2), std::invalid_argument);
+    std::string badOutcome = RunRowText(FullRow());
+    badOutcome.replace(badOutcome.find(",excursion,"), 11, ",crashed,");
+    EXPECT_THROW(ParseRunRow(badOutcome, 2), std::invalid_argument);
     std::string badNumber = RunRowText(FullRow());
     badNumber.replace(badNumber.find("304.25"), 6, "3o4");
     EXPECT_THROW(ParseRunRow(badNumber, 2), std::invalid_argument);

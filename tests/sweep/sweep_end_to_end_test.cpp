@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,56 @@ TEST(SweepEndToEndTest, AnOutliersCommandFliesItsRowAgainAlone) {
     EXPECT_EQ(replayed[0], rows[0]);
     // The same row but for the run's number.
     EXPECT_EQ(replayed[1].substr(replayed[1].find(',')), rows[4].substr(rows[4].find(',')));
+}
+
+// One run's rows as runs.csv has them, each a map from column to field.
+std::vector<std::map<std::string, std::string>> RowsOfOneRun(const std::string& scenario,
+                                                             const std::filesystem::path& csv) {
+    const ProgramRun run = RunSimhost(
+        {scenario, "--quiet", "--calendar-time", "1700000000", "--runs-csv", csv.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const std::vector<std::string> lines = Lines(ReadFile(csv));
+    std::vector<std::map<std::string, std::string>> rows;
+    if (lines.empty()) return rows;
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> parts;
+        std::stringstream stream(line);
+        for (std::string part; std::getline(stream, part, ',');) parts.push_back(part);
+        if (!line.empty() && line.back() == ',') parts.emplace_back();
+        return parts;
+    };
+    const std::vector<std::string> header = fields(lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> values = fields(lines[i]);
+        EXPECT_EQ(values.size(), header.size()) << lines[i];
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (std::size_t c = 0; c < header.size() && c < values.size(); ++c) row[header[c]] = values[c];
+    }
+    return rows;
+}
+
+TEST(SweepEndToEndTest, HeadOnTrafficIsFlaggedAndTheScenariosFlyNone) {
+    const std::filesystem::path out = OutputFolder("head_on");
+    std::filesystem::create_directories(out);
+    // The tow aircraft on 09 against the gliders on 27: it passes over GLD1
+    // as GLD1 lands.
+    const auto headOn = RowsOfOneRun(SWEEP_TEST_FIXTURE_DIR "/head_on.toml", out / "head_on.csv");
+    ASSERT_EQ(headOn.size(), 3u);
+    EXPECT_EQ(headOn[0].at("opposite_traffic_with"), "the tow aircraft");
+    EXPECT_NEAR(std::stod(headOn[0].at("opposite_traffic_ft")), 312.0, 1.0);
+    // The scenarios' tow aircraft uses the gliders' runway the gliders' way.
+    for (const char* scenario : {"default.toml", "wind.toml", "one_glider.toml"}) {
+        SCOPED_TRACE(scenario);
+        const auto rows = RowsOfOneRun(std::string(SIMHOST_DATA_DIR "/scenarios/") + scenario,
+                                       out / (std::string(scenario) + ".csv"));
+        ASSERT_FALSE(rows.empty());
+        for (const auto& row : rows) {
+            EXPECT_EQ(row.at("opposite_traffic_ft"), "") << row.at("glider");
+            EXPECT_NE(row.at("outcome"), "") << row.at("glider");
+            // The path rolled is never shorter than the straight distance.
+            EXPECT_GE(std::stod(row.at("roll_out_ft")), std::stod(row.at("roll_out_straight_ft")));
+        }
+    }
 }
 
 TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {

@@ -1,5 +1,6 @@
 #include "sweep/sweep_state.h"
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -31,6 +32,9 @@ SweepState SomeState() {
         row.touchdownEast = -3.25;
         if (run != 6) row.stopNorth = 12.5, row.stopEast = -3.0;
         row.closestGliderFeet = 1000.0 / static_cast<double>(run);
+        row.touchdownOn = run == 5 ? TouchdownPlace::kOutside : TouchdownPlace::kRunway;
+        row.outcome = run == 5 ? LandingOutcome::kLandedOut : LandingOutcome::kRunwayExcursion;
+        if (run == 7) row.oppositeTrafficFeet = 312.0;
         AddRow(state.tally, row, 150.0);
     }
     return state;
@@ -56,6 +60,9 @@ TEST(SweepStateTest, AStateReadsBackAsItWasWritten) {
     EXPECT_EQ(b.runsSeen, a.runsSeen);
     EXPECT_EQ(b.closestGlider, a.closestGlider);
     EXPECT_EQ(b.aimMax, a.aimMax);
+    EXPECT_EQ(b.touchdownsOn, (std::array<std::uint64_t, 3>{3, 0, 1}));
+    EXPECT_EQ(b.outcomes, (std::array<std::uint64_t, 4>{0, 3, 0, 1}));
+    EXPECT_EQ(b.oppositeTraffic, 1u);
     EXPECT_EQ(b.aimOnField.Values(), a.aimOnField.Values());  // to the last bit
     EXPECT_EQ(b.aim.Seen(), a.aim.Seen());
     ASSERT_EQ(b.touchdownPoints.Values().size(), 4u);
@@ -88,6 +95,7 @@ TEST(SweepStateTest, ABrokenStateIsRefusedWithItsLine) {
         {4, "shard 4 3 0 0 0", ":5: not a shard line"},
         {5, "counts 1 2 3", ":6: 3 values after 'counts' where 7 belong"},
         {6, "extremes x - - - -", ":7: 'x' is not a number"},
+        {7, "classes 1 2", ":8: 2 values after 'classes' where 8 belong"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -112,5 +112,39 @@ TEST(SweepStatisticsTest, TheLandOutRateIsCountedPerVariedValue) {
     EXPECT_EQ(tally.outByValue[0].at(10.0).gliders, 2u);
 }
 
+// The bins follow the values: a sweep's field landings all lie within 2 ft
+// of the aim point, three land-outs 4,000 ft away; its closest approaches
+// lie around 1,000 ft against a 150 ft separation.
+TEST(SweepStatisticsTest, HistogramBinsShowTheSpreadOfTheValues) {
+    std::vector<double> aim;
+    for (int i = 0; i < 597; ++i) aim.push_back(0.003 * (i % 600));
+    for (int i = 0; i < 3; ++i) aim.push_back(4000.0 + i);
+    const std::optional<Histogram> landings = HistogramOf(aim, std::nullopt);
+    ASSERT_TRUE(landings.has_value());
+    EXPECT_EQ(landings->low, 0.0);
+    EXPECT_LE(landings->width, 0.5);
+    EXPECT_GE(landings->counts.size(), 4u);
+    EXPECT_LE(landings->counts.size(), kMostBins);
+    EXPECT_EQ(landings->beyond, 3u) << "the land-outs, far beyond the spread";
+    std::size_t counted = landings->beyond;
+    for (const std::size_t count : landings->counts) counted += count;
+    EXPECT_EQ(counted, aim.size());
+
+    std::vector<double> approaches;
+    for (int i = 0; i < 300; ++i) approaches.push_back(700.0 + 3.0 * i);
+    const std::optional<Histogram> closest = HistogramOf(approaches, 150.0);
+    ASSERT_TRUE(closest.has_value());
+    EXPECT_LE(closest->low, 150.0) << "the separation lies within";
+    EXPECT_GE(closest->High(), 1597.0);
+    EXPECT_LE(closest->width, 150.0);
+    EXPECT_EQ(closest->beyond, 0u);
+
+    // Equal values get one bin; none get no histogram.
+    const std::optional<Histogram> same = HistogramOf({42.0, 42.0, 42.0}, std::nullopt);
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(same->counts, (std::vector<std::size_t>{3}));
+    EXPECT_FALSE(HistogramOf({}, 150.0).has_value());
+}
+
 }  // namespace
 }  // namespace simhost

@@ -115,5 +115,17 @@ TEST(ScenarioSettingTest, ASettingTheFileCannotHoldIsRefused) {
     EXPECT_EQ(ParseScenarioSetting("wind.gust_kt=2.5").value, 2.5);
 }
 
+TEST(VariationTest, ASweepSaysWhichWayTheWindBlows) {
+    const WindSetup calm;
+    const WindSetup north{0.0, 15.0, 0.0};
+    const WindSetup west{270.0, 10.0, 5.0};
+    EXPECT_EQ(DescribeSweepWinds({calm, calm}, false), "");
+    EXPECT_EQ(DescribeSweepWinds({calm, north}, false),
+              "Wind from 000° at 0 to 15 kt, the same direction in every run (--vary wind.from_deg=FROM:TO:STEP "
+              "varies it)");
+    EXPECT_EQ(DescribeSweepWinds({north, north}, true), "Wind from 000° at 15 kt");
+    EXPECT_EQ(DescribeSweepWinds({west, north}, true), "Wind from 000° to 270° at 10 to 15 kt");
+}
+
 }  // namespace
 }  // namespace simhost
