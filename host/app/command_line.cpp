@@ -180,9 +180,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
     app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")->needs(live);
     app.add_option("--igc", line.igc,
-                   "Write an IGC flight log per glider and one for the tow aircraft into this folder (made if "
-                   "missing), named as loggers name them: date, logger id, flight of the day. Needs an airfield "
-                   "with a place on the Earth (latitude_deg, longitude_deg)");
+                   "Write an IGC flight log per flight into this folder (made if missing): each glider's from "
+                   "its hook-up to its stop, one for each of the tow aircraft's flights; named as loggers name "
+                   "them: date, logger id, flight of the day, the next number free in the folder (no log is "
+                   "replaced). Needs an airfield with a place on the Earth (latitude_deg, longitude_deg)");
     app.add_option("--kml", line.kml,
                    "Write the flight to this KML file for a globe viewer: a time-stamped track per object (the "
                    "time slider replays it), the moments of each glider's flight, the runways and circuit points")

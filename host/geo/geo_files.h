@@ -23,10 +23,18 @@ std::optional<std::string> GeoFilesProblem(const Airfield& home);
 // Why a KML document cannot be named so (its extension), or nothing.
 std::optional<std::string> KmlNameProblem(const std::filesystem::path& path);
 
-// The IGC flights of a run, the tow aircraft first, on the calendar day of
-// `date`: each glider's log with its moments, the tow aircraft's with the
-// gliders' releases.
+// The IGC flights of a run on the calendar day of `date`, one per flight:
+// the tow aircraft's first, each from its last standstill before a lift-off
+// to its first standstill after the touchdown that follows, with the
+// releases of the gliders it towed then; then each glider's that was
+// towed, from the hook-up to its stop (or the end of the run), with its
+// moments. Each is flight 1 of its day until WriteGeoFiles numbers it.
 std::vector<IgcFlight> IgcFlightsOf(const FlightRecord& record, const CalendarDate& date);
+
+// The number a new log of this logger on this day takes in `folder`: one
+// past the highest a log there already has (1 for none), so that no log is
+// ever replaced. Throws OutputError when the day's numbers are used up.
+int NextFlightOfTheDay(const std::filesystem::path& folder, const CalendarDate& date, const std::string& loggerId);
 
 struct GeoOutputs {
     OutputFile* kml = nullptr;                       // not owned; null: none

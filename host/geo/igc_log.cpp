@@ -14,7 +14,6 @@ namespace {
 
 // The maker code of a logger without an approved maker of its own.
 constexpr const char* kMaker = "XXX";
-constexpr int kFlightOfTheDay = 1;
 // Records are at most this long, CR LF aside.
 constexpr std::size_t kLongestRecord = 76;
 
@@ -53,9 +52,9 @@ std::string AltitudeText(double metres) {
 }
 
 void WriteHeader(std::ostream& out, const IgcFlight& flight) {
-    Record(out, fmt::format("A{}{}FLIGHT:{}", kMaker, flight.loggerId, kFlightOfTheDay));
+    Record(out, fmt::format("A{}{}FLIGHT:{}", kMaker, flight.loggerId, flight.flightOfTheDay));
     Record(out, fmt::format("HFDTEDATE:{:02}{:02}{:02},{:02}", flight.date.day, flight.date.month,
-                            flight.date.year % 100, kFlightOfTheDay));
+                            flight.date.year % 100, flight.flightOfTheDay));
     Header(out, "FXA", "001");
     Header(out, "PLTPILOTINCHARGE:", flight.pilot);
     Header(out, "CM2CREW2:", "NIL");
@@ -64,7 +63,7 @@ void WriteHeader(std::ostream& out, const IgcFlight& flight) {
     Header(out, "DTMGPSDATUM:", "WGS84");
     Header(out, "RFWFIRMWAREVERSION:", "1");
     Header(out, "RHWHARDWAREVERSION:", "1");
-    Header(out, "FTYFRTYPE:", "simhost,flight log");
+    Header(out, "FTYFRTYPE:", "simhost,simulator - no flight recorder");
     Header(out, "GPSRECEIVER:", "simhost,world positions");
     Header(out, "PRSPRESSALTSENSOR:", "simhost,standard atmosphere");
     Header(out, "CIDCOMPETITIONID:", flight.competitionId);
@@ -73,6 +72,8 @@ void WriteHeader(std::ostream& out, const IgcFlight& flight) {
     // those of the standard atmosphere.
     Header(out, "ALGALTGPS:", "GEO");
     Header(out, "ALPALTPRESSURE:", "ISA");
+    // No G record follows: a validation of the file reports it unsigned.
+    Record(out, fmt::format("L{}SIMULATED FLIGHT: written by simhost, no security record", kMaker));
 }
 
 void WriteEvent(std::ostream& out, const IgcFlight& flight, const IgcEvent& event) {
@@ -100,9 +101,9 @@ CalendarDate CalendarDateOf(std::int64_t secondsSince1970) {
     return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
 }
 
-std::string IgcFileName(const CalendarDate& date, const std::string& loggerId) {
+std::string IgcFileName(const CalendarDate& date, const std::string& loggerId, int flightOfTheDay) {
     return fmt::format("{:04}-{:02}-{:02}-{}-{}-{:02}.IGC", date.year, date.month, date.day, kMaker, loggerId,
-                       kFlightOfTheDay);
+                       flightOfTheDay);
 }
 
 void WriteIgcLog(std::ostream& out, const IgcFlight& flight, const EarthMapping& earth) {

@@ -33,6 +33,7 @@ struct IgcEvent {
 
 struct IgcFlight {
     CalendarDate date;
+    int flightOfTheDay = 1;       // of this logger on this day, from 1 (see NextFlightOfTheDay)
     double startTimeOfDay = 0.0;  // seconds since midnight, UTC
     std::string loggerId;         // three letters or digits: "G01"
     std::string pilot;
@@ -45,9 +46,14 @@ struct IgcFlight {
 
 // The name a logger gives the file: date, maker, logger id, flight of the
 // day ("2023-11-14-XXX-G01-01.IGC").
-std::string IgcFileName(const CalendarDate& date, const std::string& loggerId);
+std::string IgcFileName(const CalendarDate& date, const std::string& loggerId, int flightOfTheDay);
+
+// The most flights of one logger on one day: the file name has two digits.
+inline constexpr int kMostFlightsOfTheDay = 99;
 
 // Writes the log with CR LF line ends; the texts keep printable ASCII only.
+// The header says that the log comes from a simulator and carries no
+// security record.
 void WriteIgcLog(std::ostream& out, const IgcFlight& flight, const EarthMapping& earth);
 
 }  // namespace simhost

@@ -6,6 +6,7 @@
 // east offsets describe.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,16 @@ void ExpectTrackOfTrace(const std::vector<Fix>& read, const std::vector<Fix>& tr
     ExpectSameFix(read.back(), trace.back(), horizontal, vertical);
 }
 
+// The stretch of the trace a log covers: from the fix at the time of the
+// log's first, as many as the log has; none when the trace has no such fix.
+std::vector<Fix> StretchOfTrace(const std::vector<Fix>& trace, const std::vector<Fix>& read) {
+    if (read.empty()) return {};
+    const auto first = std::find_if(trace.begin(), trace.end(),
+                                    [&read](const Fix& fix) { return fix.time == read.front().time; });
+    if (first == trace.end() || static_cast<std::size_t>(trace.end() - first) < read.size()) return {};
+    return {first, first + static_cast<std::ptrdiff_t>(read.size())};
+}
+
 TEST(GeoFilesOfARun, GpsbabelReadsEveryIgcLogAsTheTraceHasIt) {
     const std::map<std::string, std::vector<Fix>> trace = TraceFixes();
     ASSERT_EQ(trace.size(), 2u) << "the one-glider scenario: the tow aircraft and GLD1";
@@ -157,7 +168,9 @@ TEST(GeoFilesOfARun, GpsbabelReadsEveryIgcLogAsTheTraceHasIt) {
         ASSERT_EQ(tracks.size(), 2u);
         for (const auto& [track, fixes] : tracks) {
             SCOPED_TRACE(track);
-            ExpectTrackOfTrace(fixes, trace.at(name), kIgcHorizontalMetres, kIgcVerticalMetres);
+            // One flight: shorter than the session, which starts parked.
+            EXPECT_LT(fixes.size(), trace.at(name).size());
+            ExpectTrackOfTrace(fixes, StretchOfTrace(trace.at(name), fixes), kIgcHorizontalMetres, kIgcVerticalMetres);
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kRun / "igc"), {}), 2);

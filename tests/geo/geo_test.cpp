@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -143,18 +145,37 @@ TEST(IgcLog, RecordsKeepTimeOrderAndPrintableText) {
     EXPECT_EQ(lines[1], "HFDTEDATE:041123,01");
     EXPECT_EQ(lines[5], "HFGTYGLIDERTYPE:Buddy?G1?" + std::string(76 - 25, 'x'));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HFCIDCOMPETITIONID:GLD7"), lines.end());
-    EXPECT_EQ(body,
-              (std::vector<std::string>{"B235958", "LXXXon ", "B235959", "LXXXrel", "E235959", "B000000", "LXXXsto"}));
+    EXPECT_EQ(body, (std::vector<std::string>{"LXXXSIM", "B235958", "LXXXon ", "B235959", "LXXXrel", "E235959",
+                                              "B000000", "LXXXsto"}));
 }
 
-TEST(IgcLog, FilesAreNamedByDateAndLogger) {
-    EXPECT_EQ(IgcFileName({2023, 11, 14}, "G01"), "2023-11-14-XXX-G01-01.IGC");
+TEST(IgcLog, FilesAreNamedByDateLoggerAndFlightOfTheDay) {
+    EXPECT_EQ(IgcFileName({2023, 11, 14}, "G01", 1), "2023-11-14-XXX-G01-01.IGC");
+    EXPECT_EQ(IgcFileName({2023, 11, 14}, "G01", 12), "2023-11-14-XXX-G01-12.IGC");
     const std::pair<std::int64_t, std::string> days[] = {
         {0, "1970-01-01"}, {951782400, "2000-02-29"}, {1700000000, "2023-11-14"}, {1704067199, "2023-12-31"}};
     for (const auto& [seconds, day] : days) {
         const CalendarDate date = CalendarDateOf(seconds);
-        EXPECT_EQ(IgcFileName(date, "TOW"), day + "-XXX-TOW-01.IGC");
+        EXPECT_EQ(IgcFileName(date, "TOW", 3), day + "-XXX-TOW-03.IGC");
     }
+}
+
+TEST(IgcLog, TheHeaderSaysASimulatorWroteItWithoutASecurityRecord) {
+    const EarthMapping earth(FieldAt(48.25, 1.75, {0.0, 0.0, 420.0}));
+    IgcFlight flight = OneFixFlight(420.0);
+    flight.flightOfTheDay = 4;
+    std::ostringstream out;
+    WriteIgcLog(out, flight, earth);
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(lines[0].find("FLIGHT:")), "FLIGHT:4");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 3), ",04");
+    const auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("HFFTYFRTYPE:simhost,simulator - no flight recorder"));
+    EXPECT_TRUE(has("LXXXSIMULATED FLIGHT: written by simhost, no security record"));
+    for (const std::string& line : lines) EXPECT_NE(line[0], 'G') << "a security record: " << line;
 }
 
 ObjectTrack Track(std::uint32_t id, TrackRole role, const std::string& name, const std::string& colour) {
@@ -199,12 +220,16 @@ TEST(IgcFlights, EachObjectHasItsLoggerAndItsMoments) {
     const std::vector<IgcFlight> flights = IgcFlightsOf(SmallRecord(), {2023, 11, 14});
     ASSERT_EQ(flights.size(), 3u);
     std::vector<std::string> ids, competitionIds, types;
+    std::vector<std::size_t> fixes;
     for (const IgcFlight& flight : flights) {
         ids.push_back(flight.loggerId);
         competitionIds.push_back(flight.competitionId);
         types.push_back(flight.aircraftType);
-        EXPECT_EQ(flight.fixes.size(), 20u);
+        fixes.push_back(flight.fixes.size());
     }
+    // The tow aircraft never stood still: its one flight is the whole
+    // track; each glider's runs from its hook-up (4 and 5 s) to its stop.
+    EXPECT_EQ(fixes, (std::vector<std::size_t>{20, 17, 16}));
     EXPECT_EQ(ids, (std::vector<std::string>{"TOW", "G01", "G02"}));
     EXPECT_EQ(competitionIds, (std::vector<std::string>{"TOW", "GLD1", "GLD2"}));
     EXPECT_EQ(types, (std::vector<std::string>{"ZI-19-REV", "Buddy G1", "Buddy G1"}));
@@ -222,6 +247,110 @@ TEST(IgcFlights, EachObjectHasItsLoggerAndItsMoments) {
     EXPECT_EQ(std::vector<bool>(std::begin(pilotEvents), std::end(pilotEvents)),
               (std::vector<bool>{false, true, false, false}));
     EXPECT_EQ(glider[1].text, "released from tow");
+}
+
+// A tow aircraft that stands, taxis, flies and lands twice (standing in
+// between), and three gliders: one towed on each flight, one never towed.
+FlightRecord TwoTowsRecord() {
+    FlightRecord record = SmallRecord();
+    ObjectTrack& tow = record.objects[0];
+    tow.fixes.clear();
+    // Seconds 0-2 at rest, 3-5 rolling, 6-9 flying, 10-11 rolling, 12-14
+    // at rest; the same again from 15.
+    for (int second = 0; second < 30; ++second) {
+        const int phase = second % 15;
+        const bool flying = phase >= 6 && phase <= 9;
+        const double speed = phase <= 2 || phase >= 12 ? 0.0 : 60.0;
+        tow.fixes.push_back(
+            {static_cast<double>(second), {0.0, 0.1 * second, flying ? 900.0 : 420.0}, 0.0, speed, !flying});
+    }
+    ObjectTrack& first = record.objects[1];
+    first.events = {{FlightMoment::kAttach, 2.5, {}},
+                    {FlightMoment::kRelease, 8.0, {}},
+                    {FlightMoment::kTouchdown, 18.0, {}},
+                    {FlightMoment::kStop, 19.5, {}}};
+    ObjectTrack& second = record.objects[2];
+    second.events = {{FlightMoment::kAttach, 16.0, {}}, {FlightMoment::kRelease, 23.0, {}}};  // still flying
+    ObjectTrack parked = Track(4, TrackRole::kGlider, "GLD3", "#2a5bd7");
+    parked.events.clear();
+    record.objects.push_back(parked);
+    record.durationSeconds = 29.0;
+    for (ObjectTrack& track : record.objects) {
+        if (track.role == TrackRole::kGlider) {
+            track.fixes.clear();
+            for (int s = 0; s < 30; ++s) track.fixes.push_back({static_cast<double>(s), {}, 0.0, 0.0, true});
+        }
+    }
+    return record;
+}
+
+TEST(IgcFlights, OneFlightPerLogFromTheLaunchToTheStop) {
+    const std::vector<IgcFlight> flights = IgcFlightsOf(TwoTowsRecord(), {2023, 11, 14});
+    struct Expected {
+        const char* logger;
+        double first, last;
+        std::vector<std::string> events;
+    } expected[] = {
+        // From the last second at rest before each lift-off to the first
+        // after the landing roll.
+        {"TOW", 2.0, 12.0, {"GLD1 released"}},
+        {"TOW", 17.0, 27.0, {"GLD2 released"}},
+        // From the hook-up to the stop, or to the end of the run.
+        {"G01", 3.0, 20.0, {"on tow", "released from tow", "touched down", "stopped"}},
+        {"G02", 16.0, 29.0, {"on tow", "released from tow"}},
+    };  // GLD3 was never towed: no log
+    ASSERT_EQ(flights.size(), std::size(expected));
+    for (std::size_t i = 0; i < flights.size(); ++i) {
+        const IgcFlight& flight = flights[i];
+        SCOPED_TRACE(testing::Message() << flight.loggerId << " " << i);
+        EXPECT_EQ(flight.loggerId, expected[i].logger);
+        ASSERT_FALSE(flight.fixes.empty());
+        EXPECT_EQ(flight.fixes.front().time, expected[i].first);
+        EXPECT_EQ(flight.fixes.back().time, expected[i].last);
+        std::vector<std::string> texts;
+        for (const IgcEvent& event : flight.events) texts.push_back(event.text);
+        EXPECT_EQ(texts, expected[i].events);
+    }
+}
+
+// Each log takes the day's next number in its folder; a second run never
+// replaces the first one's logs.
+TEST(IgcFlights, TheDaysFlightsAreNumberedAndNoLogIsReplaced) {
+    const std::filesystem::path folder = std::filesystem::path(GEO_TEST_OUTPUT_DIR) / "numbering";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(NextFlightOfTheDay(folder, {2023, 11, 14}, "G01"), 1);
+
+    const FlightRecord record = TwoTowsRecord();
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& written : runs) {
+        OutputTargets targets({}, folder / "no-data");
+        const GeoFilesWritten result = WriteGeoFiles(record, {nullptr, folder, &targets});
+        EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            written.push_back(entry.path().filename().string());
+        }
+        std::sort(written.begin(), written.end());
+    }
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"2023-11-14-XXX-G01-01.IGC", "2023-11-14-XXX-G02-01.IGC",
+                                                 "2023-11-14-XXX-TOW-01.IGC", "2023-11-14-XXX-TOW-02.IGC"}));
+    EXPECT_EQ(runs[1].size(), 8u);
+    for (const char* name : {"2023-11-14-XXX-G01-02.IGC", "2023-11-14-XXX-TOW-03.IGC", "2023-11-14-XXX-TOW-04.IGC"}) {
+        EXPECT_NE(std::find(runs[1].begin(), runs[1].end(), name), runs[1].end()) << name;
+    }
+    std::ifstream first(folder / "2023-11-14-XXX-TOW-01.IGC");
+    std::string header;
+    std::getline(first, header);
+    EXPECT_EQ(header, "AXXXTOWFLIGHT:1\r") << "the first run's log kept";
+
+    // Other days, other loggers and other files do not count; any case does.
+    for (const char* name : {"2023-11-14-XXX-G03-07.IGC", "2023-11-15-XXX-G01-09.IGC", "2023-11-14-xxx-g01-05.igc",
+                             "2023-11-14-XXX-G01-1x.IGC", "notes.txt"}) {
+        std::ofstream(folder / name) << "x";
+    }
+    EXPECT_EQ(NextFlightOfTheDay(folder, {2023, 11, 14}, "G01"), 6);
+    std::ofstream(folder / "2023-11-14-XXX-G01-99.IGC") << "x";
+    EXPECT_THROW(NextFlightOfTheDay(folder, {2023, 11, 14}, "G01"), OutputError);
 }
 
 // Reads a KML document and answers XPath queries on it.

@@ -2,8 +2,10 @@
 // simhost, strictly (a malformed record fails), and checks its header
 // records against the run: the calendar day, the logger id and flight
 // number of the file name, the competition id and glider type of each
-// glider (the type as its model file gives it), the number of fixes per
-// object in the trace written every second, and the moments as comments.
+// glider (the type as its model file gives it), the fixes against the
+// trace written every second (each log a stretch of its object's rows: the
+// tow aircraft's flight, the glider's from its hook-up to its stop), and
+// the moments as comments.
 //
 // usage: node igc_reader_test.mjs IGC_FOLDER TRACE_CSV MODEL_FOLDER CALENDAR_TIME
 import fs from 'node:fs';
@@ -17,9 +19,10 @@ const day = new Date(Number(calendarTime) * 1000).toISOString().slice(0, 10);
 // Trace rows and model file per object name ('' is the tow aircraft).
 const objects = new Map();
 for (const line of fs.readFileSync(traceFile, 'utf8').trim().split('\n').slice(1)) {
-  const [, , , name, model] = line.split(',');
-  const entry = objects.get(name) ?? { rows: 0, model };
+  const [, timeOfDay, , name, model] = line.split(',');
+  const entry = objects.get(name) ?? { rows: 0, seconds: new Set(), model };
   entry.rows += 1;
+  entry.seconds.add(Math.round(Number(timeOfDay)) % 86400);
   objects.set(name, entry);
 }
 
@@ -51,13 +54,23 @@ for (const file of files) {
   assert.ok(object, `${file}: competition id ${log.callsign} is no object of the trace`);
   assert.ok(!seen.has(name), `${file}: a second log of ${log.callsign}`);
   seen.add(name);
-  assert.equal(log.fixes.length, object.rows, `${file}: one fix per second of the trace`);
+  // A stretch of the trace's seconds, shorter than the whole session: the
+  // log leaves out the time parked before the launch.
+  assert.ok(log.fixes.length > 0 && log.fixes.length < object.rows, `${file}: ${log.fixes.length} of ${object.rows}`);
   for (let i = 1; i < log.fixes.length; ++i) {
     assert.equal(log.fixes[i].timestamp - log.fixes[i - 1].timestamp, 1000, `${file}: fix ${i} a second on`);
   }
+  for (const fix of log.fixes) {
+    const second = Math.round((fix.timestamp % 86400000) / 1000);
+    assert.ok(object.seconds.has(second), `${file}: a fix at ${fix.time} that the trace has not`);
+  }
   assert.ok(log.fixes.every((fix) => fix.valid && fix.pressureAltitude === fix.gpsAltitude), file);
 
-  const comments = log.commentRecords.map((record) => record.message);
+  // A simulator's log, and says so: no flight recorder, no security record.
+  assert.equal(log.loggerType, 'simhost,simulator - no flight recorder', file);
+  const [simulated, ...comments] = log.commentRecords.map((record) => record.message);
+  assert.equal(simulated, 'SIMULATED FLIGHT: written by simhost, no security record', file);
+  assert.equal(log.security, null, `${file}: no G record`);
   if (tow) {
     assert.equal(log.callsign, 'TOW');
     assert.equal(log.gliderType, 'ZI-19-REV');
