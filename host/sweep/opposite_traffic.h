@@ -45,7 +45,7 @@ public:
 
 private:
     struct Line {
-        WorldPosition first;  // the first end's threshold
+        WorldPosition first{};  // the first end's threshold
         double heading = 0.0;
         double cosHeading = 1.0;
         double sinHeading = 0.0;
