@@ -73,7 +73,8 @@ void SeparationWatch::WatchOthers(Watch& watch) const {
     }
 }
 
-void SeparationWatch::NoteOpposite(RunwayUser& self, const RunwayUser& other, double squared, const SimObject& tow) {
+void SeparationWatch::NoteOpposite(const RunwayUser& self, const RunwayUser& other, double squared,
+                                   const SimObject& tow) {
     if (self.watch == nullptr || squared >= self.watch->oppositeSquared) return;
     self.watch->oppositeSquared = squared;
     // The name is copied only when whom it met changes.

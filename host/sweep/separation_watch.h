@@ -68,7 +68,7 @@ private:
     void WatchOthers(Watch& watch) const;
     void WatchTow(Watch& watch, const SimObject& tow, double clearSquared) const;
     void WatchOppositeTraffic(World& world);
-    static void NoteOpposite(RunwayUser& self, const RunwayUser& other, double squared, const SimObject& tow);
+    static void NoteOpposite(const RunwayUser& self, const RunwayUser& other, double squared, const SimObject& tow);
 
     std::vector<Watch> watches_;            // by the glider's place among the tracker's histories
     std::vector<const SimObject*> models_;  // the live model objects
