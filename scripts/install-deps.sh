@@ -3,11 +3,28 @@
 # missing. As root: apt-get update once, then apt-get install -y the missing
 # ones (nothing at all when every package is present). Otherwise: prints the
 # command to run and exits 1 if anything is missing.
+#
+# FlightGear (scripts/flightgear-packages.txt, about 1.3 GB) is installed only
+# when asked: `install-deps.sh --flightgear` or INSTALL_FLIGHTGEAR=1.
 set -euo pipefail
 
-package_list="$(dirname "${BASH_SOURCE[0]}")/debian-packages.txt"
+scripts="$(dirname "${BASH_SOURCE[0]}")"
+package_lists=("$scripts/debian-packages.txt")
+with_flightgear=${INSTALL_FLIGHTGEAR:-0}
+for argument in "$@"; do
+    case $argument in
+        --flightgear) with_flightgear=1 ;;
+        -h|--help)
+            echo "usage: install-deps.sh [--flightgear]"
+            echo "  installs the missing Debian packages of scripts/debian-packages.txt;"
+            echo "  --flightgear (or INSTALL_FLIGHTGEAR=1) adds scripts/flightgear-packages.txt"
+            exit 0 ;;
+        *) echo "install-deps: unknown option $argument (try --help)" >&2; exit 2 ;;
+    esac
+done
+[[ $with_flightgear == 1 ]] && package_lists+=("$scripts/flightgear-packages.txt")
 
-mapfile -t packages < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$package_list")
+mapfile -t packages < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "${package_lists[@]}")
 
 installed() {
     [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]

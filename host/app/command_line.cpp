@@ -179,6 +179,54 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         ->needs(live);
     app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
     app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")->needs(live);
+    FlightGearLine& fg = line.flightgear;
+    CLI::Option* flightgear = app.add_flag(
+        "--flightgear", fg.chosen,
+        "Be the host of a running FlightGear: its aircraft (flown by the user) is the tow aircraft, the gliders "
+        "appear in it as multiplayer aircraft, and its add-on (flightgear/addon) shows the plug-in's menu, window, "
+        "keys and notices; FlightGear quitting, going silent or Ctrl+C ends the run. Start FlightGear with "
+        "--multiplay=out,30,LISTEN,OUT_PORT --multiplay=in,30,ADDRESS,IN_PORT --telnet=PROPERTY_PORT "
+        "--callsign=CALLSIGN --addon=ADDON (scripts/run.sh --flightgear does it all)");
+    flightgear->excludes(live);
+    app.add_option("--fg-address", fg.address, "With --flightgear: the address FlightGear runs on (default 127.0.0.1)")
+        ->needs(flightgear);
+    app.add_option("--fg-listen", fg.listen,
+                   "With --flightgear: the address FlightGear's multiplayer output is sent to (default 127.0.0.1)")
+        ->needs(flightgear);
+    // FlightGear keeps its multiplayer ports in 16-bit signed numbers.
+    app.add_option("--fg-out-port", fg.outputPort,
+                   "With --flightgear: the port FlightGear's multiplayer output is sent to (default 5000)")
+        ->check(CLI::Range(1, 32767))
+        ->needs(flightgear);
+    app.add_option("--fg-in-port", fg.inputPort,
+                   "With --flightgear: FlightGear's multiplayer input port, where the gliders go (default 5001)")
+        ->check(CLI::Range(1, 32767))
+        ->needs(flightgear);
+    app.add_option("--fg-telnet-port", fg.propertyPort,
+                   "With --flightgear: FlightGear's property server port, fgfs --telnet (default 5401)")
+        ->check(CLI::Range(1, 65535))
+        ->needs(flightgear);
+    app.add_option("--fg-callsign", fg.callsign, "With --flightgear: the callsign of the user's aircraft (default TOW)")
+        ->needs(flightgear);
+    app.add_option("--airport", fg.airport,
+                   "With --flightgear: the airport (ICAO ident in FlightGear's apt.dat.gz) whose runways the gliders "
+                   "use; default: the one FlightGear names nearest its aircraft")
+        ->needs(flightgear);
+    app.add_option("--fg-type", fg.aircraftType,
+                   "With --flightgear: the host type name FlightGear's aircraft is reported under (default: the "
+                   "scenario's [aircraft] type, ZI-19-REV, the tow aircraft the plug-in brakes)")
+        ->needs(flightgear);
+    app.add_option("--fg-root", fg.fgRoot,
+                   "With --flightgear: FlightGear's data folder (default /usr/share/games/flightgear)")
+        ->needs(flightgear);
+    app.add_option("--fgelev", fg.fgelev,
+                   "With --flightgear: FlightGear's fgelev program for the ground's heights (default "
+                   "/usr/games/fgelev; \"\" for flat ground at the airport's elevation)")
+        ->needs(flightgear);
+    app.add_option("--fg-wait", fg.waitSeconds,
+                   "With --flightgear: seconds to wait for FlightGear to start answering (default 300)")
+        ->check(CLI::Range(1, 3600))
+        ->needs(flightgear);
     app.add_option("--igc", line.igc,
                    "Write an IGC flight log per flight into this folder (made if missing): each glider's from "
                    "its hook-up to its stop, one for each of the tow aircraft's flights; named as loggers name "

@@ -27,6 +27,22 @@ struct SweepMergeLine {
     std::string out;
 };
 
+// --flightgear and its options (see flightgear/fg_run.h for the defaults).
+struct FlightGearLine {
+    bool chosen = false;
+    std::string address = "127.0.0.1";
+    std::string listen = "127.0.0.1";
+    int outputPort = 5000;
+    int inputPort = 5001;
+    int propertyPort = 5401;
+    std::string callsign = "TOW";
+    std::string airport;
+    std::string aircraftType;
+    std::string fgRoot = "/usr/share/games/flightgear";
+    std::string fgelev = "/usr/games/fgelev";
+    int waitSeconds = 300;
+};
+
 struct CommandLine {
     std::string scenario;  // empty: the default scenario
     std::string plugin;    // empty: the built library
@@ -45,6 +61,7 @@ struct CommandLine {
     bool allowControl = false;
     std::string livePage;  // empty: the installed or source page
     std::string three;     // empty: the build's three.js
+    FlightGearLine flightgear;
     std::string igc;       // empty: no IGC logs
     std::string kml;       // empty: no KML document
     bool strict = false;

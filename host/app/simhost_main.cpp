@@ -21,6 +21,7 @@
 #include "common/output_targets.h"
 #include "common/toml_reader.h"
 #include "geo/geo_files.h"
+#include "flightgear/fg_run.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
 #include "pictures/picture_conventions.h"
@@ -153,6 +154,30 @@ simhost::RunReport RunLive(const simhost::CommandLine& line, const simhost::Scen
     return live.run;
 }
 
+simhost::RunReport RunFlightGear(const simhost::CommandLine& line, const simhost::Scenario& scenario,
+                                 const simhost::RunOptions& options, simhost::Console* console) {
+    const simhost::FlightGearLine& fg = line.flightgear;
+    simhost::flightgear::FlightGearSettings settings;
+    settings.address = fg.address;
+    settings.listen = fg.listen;
+    settings.outputPort = static_cast<std::uint16_t>(fg.outputPort);
+    settings.inputPort = static_cast<std::uint16_t>(fg.inputPort);
+    settings.propertyPort = static_cast<std::uint16_t>(fg.propertyPort);
+    settings.callsign = fg.callsign;
+    settings.airport = fg.airport;
+    settings.aircraftType = fg.aircraftType;
+    settings.fgRoot = fg.fgRoot;
+    settings.fgelev = fg.fgelev;
+    settings.waitForFlightGear = std::chrono::seconds(fg.waitSeconds);
+    const simhost::flightgear::FlightGearReport report =
+        simhost::flightgear::RunFlightGear(scenario, options, settings, console);
+    fmt::print(stderr,
+               "simhost: FlightGear run of {} frames ({} late): {} messages of the user's aircraft taken, {} ignored, "
+               "{} glider messages sent\n",
+               report.frames, report.lateFrames, report.messagesIn, report.ignored, report.messagesOut);
+    return report.run;
+}
+
 // Finds the data folder and the plug-in; the exit status when one is missing.
 std::optional<int> FindInputs(const simhost::CommandLine& line, simhost::RunOptions& options) {
     const auto data = line.data.empty() ? simhost::FindDataDirectory() : std::filesystem::path(line.data);
@@ -268,7 +293,10 @@ std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, con
 int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
-    simhost::RemoveFilesOnSignals(line.live ? simhost::SignalsHandled::kAllButStops : simhost::SignalsHandled::kAll);
+    // Live mode and the FlightGear host end on Ctrl+C (SIGINT, SIGTERM) with
+    // their outputs written; other signals remove them.
+    simhost::RemoveFilesOnSignals(line.live || line.flightgear.chosen ? simhost::SignalsHandled::kAllButStops
+                                                                      : simhost::SignalsHandled::kAll);
     if (line.sweep.chosen) return Sweep(line, argv[0]);
     if (line.sweepMerge.chosen) return SweepMerge(line.sweepMerge);
     if (line.calendarTime) simhost::PinCalendarTime(static_cast<std::time_t>(*line.calendarTime));
@@ -283,9 +311,12 @@ int Run(int argc, char** argv) {
     options.gustSeed = static_cast<std::uint32_t>(calendarTime);
     const std::vector<simhost::ScenarioSetting> settings = SettingsOf(line.settings);
 
-    const std::string scenarioFile = line.scenario.empty()
-                                         ? (options.dataDirectory / "scenarios" / "default.toml").string()
-                                         : line.scenario;
+    const std::string scenarioFile =
+        line.scenario.empty()
+            ? (line.flightgear.chosen ? options.dataDirectory / "flightgear" / "session.toml"
+                                     : options.dataDirectory / "scenarios" / "default.toml")
+                  .string()
+            : line.scenario;
     simhost::AirfieldDatabase airfields;
     try {
         airfields = simhost::LoadAirfields(options.dataDirectory);
@@ -325,10 +356,16 @@ int Run(int argc, char** argv) {
     try {
         if (line.live) {
             report = RunLive(line, scenario, options, line.quiet ? nullptr : &console);
+        } else if (line.flightgear.chosen) {
+            report = RunFlightGear(line, scenario, options, line.quiet ? nullptr : &console);
         } else {
             report = simhost::RunScenario(scenario, options, line.quiet ? nullptr : &console);
         }
     } catch (const simhost::AssetError& error) {
+        return Fail(kNotServed, error.what());
+    } catch (const simhost::flightgear::FlightGearError& error) {
+        return Fail(kNotServed, error.what());
+    } catch (const simhost::flightgear::LinkError& error) {
         return Fail(kNotServed, error.what());
     } catch (const simhost::ServerError& error) {
         return Fail(kNotServed, error.what());

@@ -49,6 +49,7 @@ WorldSetup MakeWorldSetup(const Scenario& scenario, const RunOptions& options) {
     setup.user.startRunwayEnd = scenario.startRunwayEnd;
     setup.user.startAlongFeet = scenario.startAlongFeet;
     setup.user.performance = scenario.performance;
+    if (options.adjustWorld) options.adjustWorld(setup);
     return setup;
 }
 

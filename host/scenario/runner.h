@@ -17,6 +17,8 @@
 
 namespace simhost {
 
+struct WorldSetup;
+
 // Looks at the run after every frame; recordings of the run (its pictures)
 // are made this way.
 class FrameObserver {
@@ -53,6 +55,9 @@ struct RunOptions {
     int traceEveryFrames = 1;
     std::uint32_t gustSeed = 0;         // the seed of the wind's gusts
     FrameObserver* observer = nullptr;  // not owned; may be null
+    // Changes the world the scenario describes before it is built (another
+    // simulator's airport, ground and clock); may be empty.
+    std::function<void(WorldSetup&)> adjustWorld;
 };
 
 struct RunReport {

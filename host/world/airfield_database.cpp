@@ -117,6 +117,16 @@ void AirfieldDatabase::Load(const toml::table& document, const std::string& sour
     for (Airfield& airfield : loaded) airfields_.push_back(std::move(airfield));
 }
 
+void AirfieldDatabase::Add(Airfield airfield) {
+    for (Airfield& known : airfields_) {
+        if (known.ident == airfield.ident) {
+            known = std::move(airfield);
+            return;
+        }
+    }
+    airfields_.push_back(std::move(airfield));
+}
+
 const Airfield* AirfieldDatabase::Find(const std::string& ident) const {
     for (const Airfield& airfield : airfields_) {
         if (airfield.ident == ident) return &airfield;

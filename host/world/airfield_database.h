@@ -24,6 +24,10 @@ public:
     // Adds the airfields of a database text; throws DocumentError.
     void LoadText(std::string_view text, const std::string& sourceName);
 
+    // Adds an airfield read elsewhere (another simulator's airport); one
+    // with the same ident already here is replaced.
+    void Add(Airfield airfield);
+
     const Airfield* Find(const std::string& ident) const;
 
     // The airfield whose reference point is nearest, if within `rangeFeet`.

@@ -5,8 +5,8 @@
 
 namespace simhost {
 
-Terrain::Terrain(double fieldElevationFeet, std::vector<Hill> hills)
-    : fieldElevation_(fieldElevationFeet), hills_(std::move(hills)) {}
+Terrain::Terrain(double fieldElevationFeet, std::vector<Hill> hills, const GroundHeights* heights)
+    : fieldElevation_(fieldElevationFeet), hills_(std::move(hills)), heights_(heights) {}
 
 double Terrain::ElevationWithHills(const WorldPosition& position) const {
     double elevation = fieldElevation_;

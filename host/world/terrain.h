@@ -1,4 +1,5 @@
-// The ground: flat at the field elevation, with optional hills.
+// The ground: flat at the field elevation, with optional hills, or the
+// heights another simulator's scenery gives (GroundHeights).
 #pragma once
 
 #include <vector>
@@ -15,12 +16,24 @@ struct Hill {
     double heightFeet = 0.0;  // above the field elevation, at the centre
 };
 
+// Ground heights from outside the host (a simulator's scenery).
+class GroundHeights {
+public:
+    virtual ~GroundHeights() = default;
+    // Ground altitude in feet below (or above) the position.
+    virtual double ElevationAt(const WorldPosition& position) const = 0;
+};
+
 class Terrain {
 public:
-    explicit Terrain(double fieldElevationFeet = 0.0, std::vector<Hill> hills = {});
+    // With `heights` (not owned, may be null) the ground is theirs and the
+    // hills are ignored.
+    explicit Terrain(double fieldElevationFeet = 0.0, std::vector<Hill> hills = {},
+                     const GroundHeights* heights = nullptr);
 
     // Ground altitude in feet below (or above) the position.
     double ElevationAt(const WorldPosition& position) const {
+        if (heights_ != nullptr) return heights_->ElevationAt(position);
         return hills_.empty() ? fieldElevation_ : ElevationWithHills(position);
     }
     double FieldElevation() const { return fieldElevation_; }
@@ -31,6 +44,7 @@ private:
 
     double fieldElevation_;
     std::vector<Hill> hills_;
+    const GroundHeights* heights_;
 };
 
 }  // namespace simhost

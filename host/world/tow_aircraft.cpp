@@ -130,6 +130,17 @@ void TowAircraft::LiftOff() {
     verticalSpeed_ = std::max(verticalSpeed_, kLiftOffClimbRate);
 }
 
+void TowAircraft::FollowOutside(const WorldPosition& position, const Attitude& attitude, double speed,
+                                double verticalSpeed, bool onGround) {
+    object_.position = position;
+    object_.attitude = attitude;
+    object_.speed = speed;
+    verticalSpeed_ = verticalSpeed;
+    airborne_ = !onGround;
+    object_.onGround = onGround;
+    object_.heightAboveGround = onGround ? 0.0 : std::max(0.0, position.altitude - terrain_.ElevationAt(position));
+}
+
 void TowAircraft::Move(double seconds) {
     if (!airborne_) {
         verticalSpeed_ = 0.0;

@@ -68,6 +68,10 @@ public:
     void PlaceAtRest(const WorldPosition& position, double heading);
     // Leaves the ground.
     void LiftOff();
+    // Takes the pose and speeds another simulator reports for the aircraft:
+    // speed along the attitude, vertical speed in ft/s, on the ground or not.
+    void FollowOutside(const WorldPosition& position, const Attitude& attitude, double speed, double verticalSpeed,
+                       bool onGround);
     // Moves one frame and keeps the aircraft on or above the ground.
     void Move(double seconds);
     // The turn radius at the current speed, in feet.

@@ -29,7 +29,7 @@ const RunwayEnd& StartEnd(const Airfield& airfield, const std::string& name) {
 World::World(WorldSetup setup)
     : setup_(std::move(setup)),
       home_(&RequireAirfield(setup_.airfields, setup_.homeAirfield)),
-      terrain_(home_->Elevation(), setup_.hills),
+      terrain_(home_->Elevation(), setup_.hills, setup_.groundHeights),
       wind_(setup_.wind, setup_.gustSeed),
       clock_(setup_.startTimeOfDay, setup_.framesPerSecond),
       data_(setup_.pluginFiles, setup_.withheldFiles) {
@@ -78,7 +78,9 @@ thermix::RunwayRecord* World::RunwayRecordsOf(const Airfield& airfield) {
 
 void World::Step() {
     const double seconds = 1.0 / clock_.FramesPerSecond();
-    if (handControls_) {
+    if (flownOutside_) {
+        // Its pose comes from outside between the frames.
+    } else if (handControls_) {
         flightModel_.Step(*tow_, *handControls_, seconds);
     } else {
         autopilot_->Step(seconds);

@@ -44,6 +44,7 @@ struct WorldSetup {
     std::uint32_t gustSeed = 0;  // seeds the generator of the gusts
     std::set<std::string> withheldFiles;
     UserAircraftSetup user;
+    const GroundHeights* groundHeights = nullptr;  // not owned; null: flat ground with the hills
 };
 
 class World {
@@ -76,6 +77,11 @@ public:
     // The autopilot flies the tow aircraft again.
     void FlyByAutopilot() { handControls_.reset(); }
     bool HandFlying() const { return handControls_.has_value(); }
+    // From now on the tow aircraft is flown outside the host (another
+    // simulator reports its pose, see TowAircraft::FollowOutside): Step
+    // leaves it where it was put.
+    void FlyFromOutside() { flownOutside_ = true; }
+    bool FlownOutside() const { return flownOutside_; }
     const FlightModel& HandFlight() const { return flightModel_; }
     // The world as the run started it: the clock at its first frame, the
     // gusts drawn afresh from the same seed, the tow aircraft at rest at its
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<Autopilot> autopilot_;
     FlightModel flightModel_;
     std::optional<FlightControls> handControls_;
+    bool flownOutside_ = false;
     std::map<const Airfield*, std::unique_ptr<thermix::kit::RunwayRecordList>> runwayRecords_;
 };
 

@@ -1,0 +1,31 @@
+// The host's UI as FlightGear properties under /thermix, which the add-on
+// draws (its menu entry, the options dialog, the key help, the notices),
+// and the add-on's events back from /thermix/event as the host's actions.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scenario/scenario.h"
+#include "ui/ui_state.h"
+
+namespace simhost::flightgear {
+
+inline constexpr std::string_view kEventProperty = "/thermix/event";
+
+// Every property the UI shows now, by path. The window is the first one on
+// the screen: /thermix/window/open (1 or 0), tag, title, popup[i]/tag,
+// label, selected (a line index), line[j]; button[k]/tag, label. The menus:
+// /thermix/menu[i]/title, item[j]/title, checked. The key commands:
+// /thermix/key[i]/label, binding (the host's chord, "Shift+G"). The notice:
+// /thermix/notice/text (empty when none is on the screen), count.
+std::map<std::string, std::string> UiProperties(const UiState& ui, double now);
+
+// One event the add-on set: "serial|menu|Menu|Item", "serial|choose|window
+// tag|popup tag|line", "serial|press|window tag|button", "serial|key|command
+// label". Nothing for anything else (the caller reports it).
+std::optional<Action> ParseAddonEvent(std::string_view value);
+
+}  // namespace simhost::flightgear
