@@ -35,7 +35,12 @@ FgBridge::FgBridge(ScenarioFlight& flight, MpLink& mp, PropertyLink* properties,
       setup_(std::move(setup)),
       report_(std::move(report)),
       feed_(setup_.userCallsign, report_),
-      lastHeard_(std::chrono::steady_clock::now()) {}
+      lastHeard_(std::chrono::steady_clock::now()) {
+    if (properties_ != nullptr) {
+        properties_->Subscribe(kEventProperty, kNoEventYet);
+        properties_->Set("/thermix/connected", "1");
+    }
+}
 
 void FgBridge::ApplyUserMessage(const PositionMessage& message, World& world) const {
     GeodeticPose pose = frame_.FromEarthCentred(message.position);
@@ -78,7 +83,7 @@ void FgBridge::BeforeFrame() {
 
 void FgBridge::TakeAddonEvents() {
     for (const PropertyChange& change : properties_->TakeChanges()) {
-        if (change.path != kEventProperty) continue;
+        if (change.path != kEventProperty || change.value == kNoEventYet) continue;
         const std::optional<Action> action = ParseAddonEvent(change.value);
         if (!action) {
             if (!reportedBadEvent_ && report_) report_(fmt::format("add-on event not understood: '{}'", change.value));

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <fcntl.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <fmt/format.h>
@@ -36,6 +38,8 @@ MpLink::MpLink(const std::string& listenAddress, std::uint16_t listenPort, const
                                     listenPort, error.message()));
     }
     sockets_->socket.non_blocking(true);
+    // Child processes (fgelev) must not hold the socket.
+    fcntl(sockets_->socket.native_handle(), F_SETFD, FD_CLOEXEC);
 }
 
 MpLink::~MpLink() = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <fcntl.h>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -36,6 +38,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         socket_.set_option(tcp::no_delay(true));
+        // Child processes (fgelev) must not hold the connection open.
+        fcntl(socket_.native_handle(), F_SETFD, FD_CLOEXEC);
         socket_.non_blocking(true);
         Write("data\r\n");
     }
@@ -117,8 +121,9 @@ std::string PropertyLink::Get(std::string_view path) {
     return line;
 }
 
-void PropertyLink::Subscribe(std::string_view path) {
-    connections_->changes.Write(fmt::format("subscribe {}\r\n", OneLine(path)));
+void PropertyLink::Subscribe(std::string_view path, std::string_view initialValue) {
+    connections_->changes.Write(
+        fmt::format("set {0} {1}\r\nsubscribe {0}\r\n", OneLine(path), OneLine(initialValue)));
 }
 
 std::vector<PropertyChange> PropertyLink::TakeChanges() {

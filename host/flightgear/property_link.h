@@ -33,7 +33,10 @@ public:
     void Set(std::string_view path, std::string_view value);
     // The value, or throws LinkError after the timeout.
     std::string Get(std::string_view path);
-    void Subscribe(std::string_view path);
+    // Sets the property (a subscription takes only on a property that
+    // exists) and subscribes to its changes, both on the changes' connection
+    // so that the server sees them in that order.
+    void Subscribe(std::string_view path, std::string_view initialValue);
     // The changes pushed since the last call, oldest first; never waits.
     // Throws LinkError once FlightGear has closed the connection.
     std::vector<PropertyChange> TakeChanges();
