@@ -38,6 +38,7 @@ STAGES=(
     "build fuzz"
     "unit_tests fuzz"
     "run_script fuzz-hooks.sh 60"
+    "run_script fuzz-mp.sh 30"
     "run_script static-analysis.sh"
     "run_script memcheck-simhost.sh"
     "run_script slurm-cluster-test.sh"

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""The end-to-end test's tow flight and checks, through FlightGear's property
+server: the user's aircraft (the ufo, --fdm=null) is moved along Lanai's
+runway 03, climbs out and flies straight on; the gliders are chosen through
+the add-on's requests (as its menu entry, dialog and keys make them), the
+towed glider is checked on the rope's end, released, and checked landed and
+stopped on the runway. Screenshots of FlightGear's window go to --out."""
+
+import argparse
+import math
+import os
+import socket
+import subprocess
+import sys
+import time
+
+# Lanai (PHNY) runway 03/21 from FlightGear's apt.dat.gz.
+END_03 = (20.78068827, -156.95655547)
+END_21 = (20.79059573, -156.94637537)
+FIELD_FT = 1308.0
+ROPE_FT = 203.0  # 20 x the tow aircraft's size factor 0.1, in arc-seconds of 101.27 ft
+EARTH_M = 6371008.8
+DEADLINE_S = 270  # the whole flight, FlightGear's start included
+
+
+def metres(a, b):
+    """North and east metres from a to b (latitude, longitude), locally flat."""
+    north = math.radians(b[0] - a[0]) * EARTH_M
+    east = math.radians(b[1] - a[1]) * EARTH_M * math.cos(math.radians(a[0]))
+    return north, east
+
+
+def offset(a, north, east):
+    return (a[0] + math.degrees(north / EARTH_M),
+            a[1] + math.degrees(east / (EARTH_M * math.cos(math.radians(a[0])))))
+
+
+class Properties:
+    def __init__(self, port, deadline):
+        while True:
+            try:
+                self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    raise SystemExit("tow_flight: FlightGear's property server never answered")
+                time.sleep(1)
+        self.sock.settimeout(20)
+        self.buffer = b""
+        self.sock.sendall(b"data\r\n")
+
+    def set(self, path, value):
+        self.sock.sendall(f"set {path} {value}\r\n".encode())
+
+    def get(self, path):
+        self.sock.sendall(f"get {path}\r\n".encode())
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise SystemExit("tow_flight: FlightGear closed its property server")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode().strip()
+
+    def number(self, path):
+        try:
+            return float(self.get(path))
+        except ValueError:
+            return math.nan
+
+
+def check(condition, text):
+    print(("ok: " if condition else "FAILED: ") + text, flush=True)
+    if not condition:
+        raise SystemExit(1)
+
+
+def wait_for(what, test, deadline, step=0.5):
+    while time.time() < deadline:
+        if test():
+            return True
+        time.sleep(step)
+    check(False, f"{what} before the deadline")
+
+
+def screenshot(display, out, name):
+    path = os.path.join(out, name)
+    shot = subprocess.run(f"xwd -root -display {display} -silent | convert xwd:- {path}",
+                          shell=True, check=False)
+    print(f"screenshot {path}" + ("" if shot.returncode == 0 else " failed"), flush=True)
+
+
+def gliders(props):
+    """FlightGear's multiplayer aircraft by callsign: their property folders."""
+    found = {}
+    for n in range(8):
+        callsign = props.get(f"/ai/models/multiplayer[{n}]/callsign")
+        if callsign:
+            found[callsign] = f"/ai/models/multiplayer[{n}]"
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--display", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--simhost-pid", type=int, required=True)
+    args = parser.parse_args()
+    start = time.time()
+    deadline = start + DEADLINE_S
+    props = Properties(args.port, deadline)
+    north, east = metres(END_03, END_21)
+    heading = math.degrees(math.atan2(east, north)) % 360
+    length = math.hypot(north, east)
+    unit = (north / length, east / length)
+
+    def place(along_m, height_ft, speed_kt):
+        lat, lon = offset(END_03, unit[0] * along_m, unit[1] * along_m)
+        props.set("/position/latitude-deg", f"{lat:.9f}")
+        props.set("/position/longitude-deg", f"{lon:.9f}")
+        props.set("/position/altitude-ft", f"{FIELD_FT + height_ft:.2f}")
+        props.set("/orientation/heading-deg", f"{heading:.3f}")
+        props.set("/orientation/pitch-deg", "8" if height_ft > 0 else "0")
+        props.set("/orientation/roll-deg", "0")
+        props.set("/velocities/uBody-fps", f"{speed_kt * 1.6878:.2f}")
+
+    place(0.0, 0.0, 0.0)
+    wait_for("the add-on loaded and simhost connected",
+             lambda: props.get("/thermix/addon/loaded") == "1" and props.get("/thermix/connected") == "1", deadline)
+    print(f"FlightGear and simhost ready after {time.time() - start:.0f} s", flush=True)
+
+    # The options window through the menu entry, three gliders, OK.
+    props.set("/thermix/addon/request", "menu|Plugins|Gliders")
+    wait_for("the options window", lambda: props.get("/thermix/window/open") == "1", deadline)
+    time.sleep(2)
+    screenshot(args.display, args.out, "options.png")
+    props.set("/thermix/addon/choice[0]", "- 3 gliders")
+    props.set("/thermix/addon/request", "press|gldw|okbt")
+    wait_for("GLD1, GLD2 and GLD3 in FlightGear", lambda: {"GLD1", "GLD2", "GLD3"} <= set(gliders(props)), deadline)
+    check(True, "GLD1 to GLD3 exist in FlightGear's /ai/models/multiplayer")
+    time.sleep(2)
+    screenshot(args.display, args.out, "parked.png")
+
+    # Attach, then the take-off roll and the climb, the glider on the rope.
+    props.set("/thermix/addon/request", "key|Glider Attached")
+    time.sleep(3)
+    t0 = time.time()
+    last, next_check = t0, t0
+    along, height, speed = 0.0, 0.0, 0.0
+    rope_checked = 0
+    # The take-off roll to 65 kt, then a climb at 1,500 ft/min, by the clock.
+    while height < 700.0 and time.time() < deadline:
+        now = time.time()
+        step, last = now - last, now
+        speed = min(65.0, 4.0 * (now - t0))
+        along += speed * 0.5144 * step
+        if speed >= 55.0:
+            height += 1500.0 / 60.0 * step
+        place(along, height, speed)
+        time.sleep(0.05)
+        if height > 200.0 and now >= next_check:
+            next_check = now + 2.0
+            towed = gliders(props).get("GLD1")
+            tow = (props.number("/position/latitude-deg"), props.number("/position/longitude-deg"))
+            if towed:
+                glider = (props.number(towed + "/position/latitude-deg"), props.number(towed + "/position/longitude-deg"))
+                dn, de = metres(tow, glider)
+                distance_ft = math.hypot(dn, de) / 0.3048
+                bearing = math.degrees(math.atan2(de, dn)) % 360
+                behind = abs((bearing - (heading + 180.0) + 180.0) % 360.0 - 180.0)
+                print(f"rope: {distance_ft:.0f} ft at {bearing:.1f} deg (behind within {behind:.1f} deg)", flush=True)
+                check(abs(distance_ft - ROPE_FT) < 40.0 and behind < 15.0,
+                      "the towed glider rides on the rope's end (203 ft +- 40 ft, behind +- 15 deg)")
+                rope_checked += 1
+                if rope_checked == 2:
+                    # FlightGear's helicopter view turned to look back past
+                    # the tow aircraft at the glider on the rope.
+                    props.set("/sim/current-view/view-number", "1")
+                    props.set("/sim/current-view/heading-offset-deg", "160")
+                    props.set("/sim/current-view/pitch-offset-deg", "-8")
+                    time.sleep(1.5)
+                    screenshot(args.display, args.out, "tow.png")
+    check(rope_checked >= 2, "the rope was checked through the climb")
+
+    # Release low, close to the field, so that the circuit is short.
+    props.set("/thermix/addon/request", "key|Glider Detached")
+    released = time.time()
+    towed = gliders(props)["GLD1"]
+    # The tow aircraft flies on and away.
+    last = released
+    while time.time() - released < 8:
+        now = time.time()
+        step, last = now - last, now
+        along += 65.0 * 0.5144 * step
+        height += 25.0 * step
+        place(along, height, 65.0)
+        time.sleep(0.05)
+    screenshot(args.display, args.out, "released.png")
+
+    def stopped_on_runway():
+        glider = (props.number(towed + "/position/latitude-deg"), props.number(towed + "/position/longitude-deg"))
+        alt = props.number(towed + "/position/altitude-ft")
+        speed = props.number(towed + "/velocities/true-airspeed-kt")
+        dn, de = metres(END_03, glider)
+        along_m = dn * unit[0] + de * unit[1]
+        across_m = -dn * unit[1] + de * unit[0]
+        on_runway = -90.0 < along_m < length + 90.0 and abs(across_m) < 75.0
+        print(f"GLD1: {along_m:.0f} m along 03, {across_m:.0f} m across, {alt - FIELD_FT:.0f} ft above the field, "
+              f"{speed:.0f} kt", flush=True)
+        return on_runway and abs(alt - FIELD_FT) < 30.0 and speed < 2.0
+    wait_for("GLD1 landed and stopped on runway 03/21", stopped_on_runway, deadline, step=3.0)
+    check(True, "GLD1 landed and stopped on runway 03/21")
+    screenshot(args.display, args.out, "landed.png")
+    print(f"tow_flight: the flight took {time.time() - start:.0f} s", flush=True)
+
+
+if __name__ == "__main__":
+    main()
