@@ -38,6 +38,7 @@ FgBridge::FgBridge(ScenarioFlight& flight, MpLink& mp, PropertyLink* properties,
       lastHeard_(std::chrono::steady_clock::now()) {
     if (properties_ != nullptr) {
         properties_->Subscribe(kEventProperty, kNoEventYet);
+        properties_->Subscribe(kSpeedUpProperty);
         properties_->Set("/thermix/connected", "1");
     }
 }
@@ -83,6 +84,10 @@ void FgBridge::BeforeFrame() {
 
 void FgBridge::TakeAddonEvents() {
     for (const PropertyChange& change : properties_->TakeChanges()) {
+        if (change.path == kSpeedUpProperty) {
+            FollowSpeedUp(change.value);
+            continue;
+        }
         if (change.path != kEventProperty || change.value == kNoEventYet) continue;
         const std::optional<Action> action = ParseAddonEvent(change.value);
         if (!action) {
@@ -96,6 +101,16 @@ void FgBridge::TakeAddonEvents() {
             if (report_) report_(fmt::format("add-on event '{}' not carried out: {}", change.value, error.what()));
         }
     }
+}
+
+void FgBridge::FollowSpeedUp(const std::string& value) {
+    double factor = 0.0;
+    try {
+        factor = std::stod(value);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (followSpeedUp_ && std::isfinite(factor)) followSpeedUp_(factor);
 }
 
 void FgBridge::AfterFrame(World& world, const GliderTracker&, const UiState& ui) {

@@ -39,6 +39,9 @@ public:
     void AfterFrame(World& world, const GliderTracker& tracker, const UiState& ui) override;
     void Restart() override {}
 
+    // Told FlightGear's time acceleration (/sim/speed-up) whenever it changes.
+    void OnSpeedUp(std::function<void(double factor)> follow) { followSpeedUp_ = std::move(follow); }
+
     const UserFeed& Feed() const { return feed_; }
     // When the last message of the user's aircraft was taken.
     std::chrono::steady_clock::time_point LastHeard() const { return lastHeard_; }
@@ -52,6 +55,7 @@ public:
 
 private:
     void TakeAddonEvents();
+    void FollowSpeedUp(const std::string& value);
     void PublishUi(const UiState& ui, double now);
     void PublishBrake(World& world);
 
@@ -61,6 +65,7 @@ private:
     const EarthFrame& frame_;
     BridgeSetup setup_;
     Report report_;
+    std::function<void(double)> followSpeedUp_;
     UserFeed feed_;
     std::chrono::steady_clock::time_point lastHeard_;
     std::map<std::string, std::string> published_;

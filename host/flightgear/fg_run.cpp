@@ -1,6 +1,8 @@
 #include "flightgear/fg_run.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kFramesPerSecond = 30;  // each glider's message goes out every frame: 30 a second
 constexpr double kRunwayCellSpacingFeet = 150.0;
+constexpr int kMostFramesPerTick = 16;
 
 std::atomic<bool> interrupted{false};
 
@@ -161,6 +164,18 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
     });
 
     SteadyFrameClock clock;
+    // FlightGear's time acceleration is followed by flying that many of the
+    // world's frames in each real-time frame (1 to 16 of them).
+    std::atomic<int> framesPerTick{1};
+    bridge.OnSpeedUp([&](double factor) {
+        const int frames = std::clamp(static_cast<int>(std::lround(factor)), 1, kMostFramesPerTick);
+        if (frames != framesPerTick) {
+            framesPerTick = frames;
+            flight.Events().Event(EventKind::kHost,
+                                  fmt::format("FlightGear's time acceleration {}: {} frames of the world a frame", factor,
+                                              frames));
+        }
+    });
     RealtimeLoop loop(clock, {kFramesPerSecond, 4}, [&] {
         if (!endReason.empty()) return loop.RequestStop();
         if (interrupted) {
@@ -180,7 +195,9 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
             return loop.RequestStop();
         }
         try {
-            if (!flight.Frame()) loop.RequestStop();
+            for (int frame = framesPerTick; frame > 0; --frame) {
+                if (!flight.Frame()) return loop.RequestStop();
+            }
         } catch (const LinkError& error) {
             endReason = fmt::format("FlightGear ended ({})", error.what());
             loop.RequestStop();

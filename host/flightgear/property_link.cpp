@@ -126,6 +126,10 @@ void PropertyLink::Subscribe(std::string_view path, std::string_view initialValu
         fmt::format("set {0} {1}\r\nsubscribe {0}\r\n", OneLine(path), OneLine(initialValue)));
 }
 
+void PropertyLink::Subscribe(std::string_view path) {
+    connections_->changes.Write(fmt::format("subscribe {}\r\n", OneLine(path)));
+}
+
 std::vector<PropertyChange> PropertyLink::TakeChanges() {
     LineSocket& changes = connections_->changes;
     const bool open = changes.Pump();

@@ -37,6 +37,8 @@ public:
     // exists) and subscribes to its changes, both on the changes' connection
     // so that the server sees them in that order.
     void Subscribe(std::string_view path, std::string_view initialValue);
+    // Subscribes to a property FlightGear has already.
+    void Subscribe(std::string_view path);
     // The changes pushed since the last call, oldest first; never waits.
     // Throws LinkError once FlightGear has closed the connection.
     std::vector<PropertyChange> TakeChanges();

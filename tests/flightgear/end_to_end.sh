@@ -28,6 +28,7 @@ stop_all() {
     done
 }
 trap stop_all EXIT
+trap "exit 143" INT TERM
 
 # Free loopback ports below 32768: FlightGear keeps its multiplayer ports in
 # 16-bit signed numbers.
@@ -59,9 +60,9 @@ pids+=($!)
 read -r -t 20 display <&"$display_fd" || { echo "end_to_end: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
 
-# Terrain and scenery models are not drawn: with software rendering on a
-# busy machine they hold FlightGear below one frame a second, and nothing
-# here looks at them (the ground's heights come from fgelev all the same).
+# The terrain is not drawn: with software rendering on a busy machine it
+# holds FlightGear below one frame a second, and nothing here looks at it
+# (the ground's heights come from fgelev all the same).
 LIBGL_ALWAYS_SOFTWARE=1 FG_HOME="$out/fghome" dbus-run-session -- /usr/games/fgfs \
     --fg-root=/usr/share/games/flightgear --addon="$addon" \
     --aircraft=ufo --fdm=null --airport=PHNY --runway=03 --callsign=TOW \
@@ -69,7 +70,7 @@ LIBGL_ALWAYS_SOFTWARE=1 FG_HOME="$out/fghome" dbus-run-session -- /usr/games/fgf
     --timeofday=noon --geometry=1024x768 --compositor=Compositor/low-spec --ignore-autosave \
     --disable-clouds --disable-clouds3d --fog-fastest --disable-random-objects --disable-random-vegetation \
     --disable-random-buildings --prop:/sim/startup/splash-screen=false \
-    --prop:/sim/rendering/draw-mask/terrain=false --prop:/sim/rendering/draw-mask/models=false \
+    --prop:/sim/rendering/draw-mask/terrain=false \
     --prop:/sim/multiplay/txhost=127.0.0.1 --prop:/sim/multiplay/txport="$out_port" \
     --prop:/sim/multiplay/rxhost=127.0.0.1 --prop:/sim/multiplay/rxport="$in_port" \
     --telnet=socket,bi,20,127.0.0.1,"$telnet_port",tcp \

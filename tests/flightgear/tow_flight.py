@@ -21,6 +21,9 @@ FIELD_FT = 1308.0
 ROPE_FT = 203.0  # 20 x the tow aircraft's size factor 0.1, in arc-seconds of 101.27 ft
 EARTH_M = 6371008.8
 DEADLINE_S = 270  # the whole flight, FlightGear's start included
+RELEASE_FT = 2000.0  # above the field, as the batch scenarios release
+CLIMB_FPM = 3000.0  # steep, to keep the test short
+SPEED_UP = 16  # FlightGear's time acceleration after the release, which simhost follows
 
 
 def metres(a, b):
@@ -149,14 +152,14 @@ def main():
     last, next_check = t0, t0
     along, height, speed = 0.0, 0.0, 0.0
     rope_checked = 0
-    # The take-off roll to 65 kt, then a climb at 1,500 ft/min, by the clock.
-    while height < 700.0 and time.time() < deadline:
+    # The take-off roll to 65 kt, then the climb, by the clock.
+    while height < RELEASE_FT and time.time() < deadline:
         now = time.time()
         step, last = now - last, now
         speed = min(65.0, 4.0 * (now - t0))
         along += speed * 0.5144 * step
         if speed >= 55.0:
-            height += 1500.0 / 60.0 * step
+            height += CLIMB_FPM / 60.0 * step
         place(along, height, speed)
         time.sleep(0.05)
         if height > 200.0 and now >= next_check:
@@ -197,6 +200,7 @@ def main():
         place(along, height, 65.0)
         time.sleep(0.05)
     screenshot(args.display, args.out, "released.png")
+    props.set("/sim/speed-up", str(SPEED_UP))
 
     def stopped_on_runway():
         glider = (props.number(towed + "/position/latitude-deg"), props.number(towed + "/position/longitude-deg"))
