@@ -25,6 +25,7 @@ STAGES=(
     "configure native"
     "build native"
     "unit_tests native"
+    "run_script flightgear-e2e.sh"
     "configure x86"
     "build x86"
     "unit_tests x86"

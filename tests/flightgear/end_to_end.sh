@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The end-to-end flight in a real FlightGear: fgfs headless (Xvfb, software
 # rendering, no sound, terrasync off, loopback only) with the add-on loaded
-# and the ufo with --fdm=null at Lanai (PHNY, whose scenery FlightGear's
+# and the ufo with --fdm=null at Honolulu (PHNL, whose scenery FlightGear's
 # package ships), simhost --flightgear as its host, and the test's own tow
 # flight (tow_flight.py) through the property server: three gliders chosen
 # through the add-on, attach, take-off and climb, release, and the checks
@@ -65,7 +65,7 @@ export DISPLAY=":$display"
 # (the ground's heights come from fgelev all the same).
 LIBGL_ALWAYS_SOFTWARE=1 FG_HOME="$out/fghome" dbus-run-session -- /usr/games/fgfs \
     --fg-root=/usr/share/games/flightgear --addon="$addon" \
-    --aircraft=ufo --fdm=null --airport=PHNY --runway=03 --callsign=TOW \
+    --aircraft=ufo --fdm=null --airport=PHNL --runway=08L --callsign=TOW \
     --disable-sound --disable-terrasync --disable-real-weather-fetch --disable-ai-traffic \
     --timeofday=noon --geometry=1024x768 --compositor=Compositor/low-spec --ignore-autosave \
     --disable-clouds --disable-clouds3d --fog-fastest --disable-random-objects --disable-random-vegetation \
@@ -87,7 +87,7 @@ done
 [[ -n $fg_pid ]] || { echo "end_to_end: fgfs did not start" >&2; cat "$out/fgfs.log" >&2; exit 1; }
 pids+=("$fg_pid")
 
-"$simhost" --flightgear --airport PHNY --fg-out-port "$out_port" --fg-in-port "$in_port" \
+"$simhost" --flightgear --airport PHNL --fg-out-port "$out_port" --fg-in-port "$in_port" \
     --fg-telnet-port "$telnet_port" --fg-wait 240 \
     --trace "$out/trace.csv" --trace-every 30 --kml "$out/flight.kml" >"$out/simhost.out" 2>"$out/simhost.err" &
 simhost_pid=$!

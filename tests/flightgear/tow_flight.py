@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The end-to-end test's tow flight and checks, through FlightGear's property
-server: the user's aircraft (the ufo, --fdm=null) is moved along Lanai's
-runway 03, climbs out and flies straight on; the gliders are chosen through
+server: the user's aircraft (the ufo, --fdm=null) is moved along Honolulu's
+runway 08L, climbs out and flies straight on; the gliders are chosen through
 the add-on's requests (as its menu entry, dialog and keys make them), the
 towed glider is checked on the rope's end, released, and checked landed and
 stopped on the runway. Screenshots of FlightGear's window go to --out."""
@@ -14,10 +14,14 @@ import subprocess
 import sys
 import time
 
-# Lanai (PHNY) runway 03/21 from FlightGear's apt.dat.gz.
-END_03 = (20.78068827, -156.95655547)
-END_21 = (20.79059573, -156.94637537)
-FIELD_FT = 1308.0
+# Honolulu (PHNL) runway 08L/26R from FlightGear's apt.dat.gz, the first of
+# its hard runways and so the one the plug-in uses. Its surroundings are the
+# sea and the flat coastal plain, so a glider's circuit meets no hills (at
+# Lanai, the first choice, the island's slopes rose under the circuit and
+# the glider landed out, as it should on real ground).
+RUNWAY_START = (21.32524700, -157.94323300)
+RUNWAY_END = (21.32524400, -157.90709400)
+FIELD_FT = 13.0
 ROPE_FT = 203.0  # 20 x the tow aircraft's size factor 0.1, in arc-seconds of 101.27 ft
 EARTH_M = 6371008.8
 DEADLINE_S = 270  # the whole flight, FlightGear's start included
@@ -113,13 +117,13 @@ def main():
     start = time.time()
     deadline = start + DEADLINE_S
     props = Properties(args.port, deadline)
-    north, east = metres(END_03, END_21)
+    north, east = metres(RUNWAY_START, RUNWAY_END)
     heading = math.degrees(math.atan2(east, north)) % 360
     length = math.hypot(north, east)
     unit = (north / length, east / length)
 
     def place(along_m, height_ft, speed_kt):
-        lat, lon = offset(END_03, unit[0] * along_m, unit[1] * along_m)
+        lat, lon = offset(RUNWAY_START, unit[0] * along_m, unit[1] * along_m)
         props.set("/position/latitude-deg", f"{lat:.9f}")
         props.set("/position/longitude-deg", f"{lon:.9f}")
         props.set("/position/altitude-ft", f"{FIELD_FT + height_ft:.2f}")
@@ -206,15 +210,15 @@ def main():
         glider = (props.number(towed + "/position/latitude-deg"), props.number(towed + "/position/longitude-deg"))
         alt = props.number(towed + "/position/altitude-ft")
         speed = props.number(towed + "/velocities/true-airspeed-kt")
-        dn, de = metres(END_03, glider)
+        dn, de = metres(RUNWAY_START, glider)
         along_m = dn * unit[0] + de * unit[1]
         across_m = -dn * unit[1] + de * unit[0]
         on_runway = -90.0 < along_m < length + 90.0 and abs(across_m) < 75.0
-        print(f"GLD1: {along_m:.0f} m along 03, {across_m:.0f} m across, {alt - FIELD_FT:.0f} ft above the field, "
+        print(f"GLD1: {along_m:.0f} m along 08L, {across_m:.0f} m across, {alt - FIELD_FT:.0f} ft above the field, "
               f"{speed:.0f} kt", flush=True)
         return on_runway and abs(alt - FIELD_FT) < 30.0 and speed < 2.0
-    wait_for("GLD1 landed and stopped on runway 03/21", stopped_on_runway, deadline, step=3.0)
-    check(True, "GLD1 landed and stopped on runway 03/21")
+    wait_for("GLD1 landed and stopped on runway 08L/26R", stopped_on_runway, deadline, step=3.0)
+    check(True, "GLD1 landed and stopped on runway 08L/26R")
     screenshot(args.display, args.out, "landed.png")
     print(f"tow_flight: the flight took {time.time() - start:.0f} s", flush=True)
 
