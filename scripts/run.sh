@@ -8,14 +8,14 @@
 # run.sh --flightgear [--airport ICAO] [--aircraft NAME] [simhost options]:
 # installs FlightGear too (once, about 1.3 GB), starts it on this display
 # with the add-on, and simhost --flightgear as its host; FlightGear quitting
-# (or Ctrl+C) ends both. Defaults: Lanai (PHNY, whose scenery FlightGear's
-# package ships) and the Cessna 172P.
+# (or Ctrl+C) ends both. Defaults: Honolulu (PHNL, whose scenery
+# FlightGear's package ships, on a flat coast) and the Cessna 172P.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 flightgear=0
-airport=PHNY
+airport=PHNL
 aircraft=c172p
 arguments=()
 while [[ $# -gt 0 ]]; do

@@ -29,6 +29,9 @@ struct RunwayRow {
     EndRow ends[2];
 };
 
+// Asphalt and concrete.
+bool IsHard(int surface) { return surface == 1 || surface == 2; }
+
 std::vector<std::string> Fields(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> fields;
@@ -113,18 +116,23 @@ Found FindAirport(std::istream& text, const std::string& ident) {
 
 Airfield ReadAptDatAirport(std::istream& text, const std::string& ident) {
     const Found found = FindAirport(text, ident);
-    double south = 90.0, north = -90.0, west = 180.0, east = -180.0;
+    // The reference point is the middle of the main runway (the first hard
+    // one, else the first), as the host's own fields have it: the plug-in
+    // takes the first hard runway for its circuit, which is then laid out
+    // around the field's reference point.
+    const RunwayRow* main = &found.runways.front();
     for (const RunwayRow& row : found.runways) {
-        for (const EndRow& end : row.ends) {
-            south = std::min(south, end.latitude), north = std::max(north, end.latitude);
-            west = std::min(west, end.longitude), east = std::max(east, end.longitude);
+        if (IsHard(row.surface)) {
+            main = &row;
+            break;
         }
     }
     Airfield airfield;
     airfield.ident = ident;
     airfield.name = found.name;
     airfield.reference = {0.0, 0.0, found.elevationFeet};
-    airfield.anchor = GeoAnchor{(south + north) / 2.0, (west + east) / 2.0};
+    airfield.anchor = GeoAnchor{(main->ends[0].latitude + main->ends[1].latitude) / 2.0,
+                                (main->ends[0].longitude + main->ends[1].longitude) / 2.0};
     const GeographicLib::LocalCartesian plane(airfield.anchor->latitudeDegrees, airfield.anchor->longitudeDegrees, 0.0);
     for (const RunwayRow& row : found.runways) {
         WorldPosition ends[2];
@@ -135,7 +143,7 @@ Airfield ReadAptDatAirport(std::istream& text, const std::string& ident) {
         }
         Runway runway;
         runway.name = row.ends[0].number + "/" + row.ends[1].number;
-        runway.kindCode = row.surface == 1 || row.surface == 2 ? kHardRunwayKind : kOtherRunwayKind;
+        runway.kindCode = IsHard(row.surface) ? kHardRunwayKind : kOtherRunwayKind;
         RunwayEnd* out[2] = {&runway.first, &runway.second};
         for (std::size_t i = 0; i < 2; ++i) {
             const double heading = BearingRadians(ends[i], ends[1 - i]);

@@ -19,8 +19,9 @@ public:
 
 // Reads the airport `ident` (its header row "1 elevation ... IDENT name"
 // and the land runway rows "100 ..." after it) from the text. The airfield's
-// anchor is the middle of its runway ends' extent in latitude and longitude,
-// its reference point the plane's origin, its elevation the header's; each
+// anchor (its reference point, the plane's origin) is the middle of its
+// main runway, the first hard one (else the first), as the host's own
+// fields have it; its elevation is the header's; each
 // runway end's threshold lies past the end by its displaced threshold, and
 // its heading is the plane's bearing from that end's threshold to the other
 // end's. Hard runways (asphalt, concrete) are of kind 4, the rest kind 1, in

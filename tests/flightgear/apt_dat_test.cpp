@@ -21,6 +21,7 @@ TEST(AptDat, ReadsAnAirportsRunwaysOntoThePlane) {
     EXPECT_EQ(lanai.name, "LANAI");
     EXPECT_DOUBLE_EQ(lanai.Elevation(), 1308.0);
     ASSERT_TRUE(lanai.anchor.has_value());
+    // One runway: the anchor is its middle.
     EXPECT_NEAR(lanai.anchor->latitudeDegrees, (20.78068827 + 20.79059573) / 2.0, 1e-9);
     EXPECT_NEAR(lanai.anchor->longitudeDegrees, (-156.95655547 + -156.94637537) / 2.0, 1e-9);
     ASSERT_EQ(lanai.runways.size(), 1U);
@@ -35,6 +36,21 @@ TEST(AptDat, ReadsAnAirportsRunwaysOntoThePlane) {
     EXPECT_LT(runway.first.threshold.first, 0.0);
     EXPECT_LT(runway.first.threshold.second, 0.0);
     EXPECT_NEAR(runway.first.threshold.first, -runway.second.threshold.first, 0.01);
+}
+
+TEST(AptDat, PutsTheReferencePointInTheMiddleOfTheFirstHardRunway) {
+    // Kalaeloa's first runway, 04R/22L, is concrete: the field's middle.
+    const Airfield kalaeloa = Read("PHJR");
+    EXPECT_NEAR(kalaeloa.anchor->latitudeDegrees, (21.29936901 + 21.31255213) / 2.0, 1e-9);
+    EXPECT_NEAR(kalaeloa.anchor->longitudeDegrees, (-158.08025033 + -158.06017622) / 2.0, 1e-9);
+    const Runway& main = kalaeloa.runways[0];
+    // The ends (less their displaced parts) lie either side of the origin,
+    // on a line that passes it within a few inches (the latitude and
+    // longitude halfway are not quite the plane's halfway point).
+    const double heading = DegreesToRadians(main.first.headingDegrees);
+    const LineOffset first = OffsetFromLine({0.0, 0.0, 0.0}, heading, main.first.threshold);
+    EXPECT_NEAR(first.across, 0.0, 0.5);
+    EXPECT_LT(first.along, 0.0);
 }
 
 TEST(AptDat, MovesADisplacedThresholdAlongTheRunway) {
