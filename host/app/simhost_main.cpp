@@ -173,8 +173,9 @@ simhost::RunReport RunFlightGear(const simhost::CommandLine& line, const simhost
         simhost::flightgear::RunFlightGear(scenario, options, settings, console);
     fmt::print(stderr,
                "simhost: FlightGear run of {} frames ({} late): {} messages of the user's aircraft taken, {} ignored, "
-               "{} glider messages sent\n",
-               report.frames, report.lateFrames, report.messagesIn, report.ignored, report.messagesOut);
+               "{} glider messages sent ({} refused)\n",
+               report.frames, report.lateFrames, report.messagesIn, report.ignored, report.messagesOut,
+               report.sendFailures);
     return report.run;
 }
 

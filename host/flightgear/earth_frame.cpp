@@ -132,16 +132,15 @@ void EarthFrame::PlanePoint(double latitudeDegrees, double longitudeDegrees, dou
     // tangent plane's point straight above or below them differs from it by
     // the Earth's curvature across the plane, a few centimetres at 20 km, so
     // one correction step along the plane makes the round trip exact.
-    double x = 0.0, y = 0.0, z = 0.0;
-    plane_.Forward(latitudeDegrees, longitudeDegrees, 0.0, x, y, z);
+    double targetX = 0.0, targetY = 0.0, targetZ = 0.0;
+    plane_.Forward(latitudeDegrees, longitudeDegrees, 0.0, targetX, targetY, targetZ);
+    double x = targetX, y = targetY;
     for (int step = 0; step < 2; ++step) {
-        double lat = 0.0, lon = 0.0, h = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+        double lat = 0.0, lon = 0.0, h = 0.0, backX = 0.0, backY = 0.0, backZ = 0.0;
         plane_.Reverse(x, y, 0.0, lat, lon, h);
-        plane_.Forward(lat, lon, 0.0, x2, y2, z2);
-        double xt = 0.0, yt = 0.0, zt = 0.0;
-        plane_.Forward(latitudeDegrees, longitudeDegrees, 0.0, xt, yt, zt);
-        x += xt - x2;
-        y += yt - y2;
+        plane_.Forward(lat, lon, 0.0, backX, backY, backZ);
+        x += targetX - backX;
+        y += targetY - backY;
     }
     east = reference_.second + x / kMetresPerArcSecond;
     north = reference_.first + y / kMetresPerArcSecond;

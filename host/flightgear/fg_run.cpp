@@ -217,6 +217,7 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
     report.lateFrames = loop.LateFrames();
     report.messagesIn = bridge.Feed().Taken();
     report.messagesOut = bridge.MessagesSent();
+    report.sendFailures = bridge.SendFailures();
     const UserFeed& feed = bridge.Feed();
     report.ignored = feed.Count(InputKind::kMalformed) + feed.Count(InputKind::kOtherCallsign) +
                      feed.Count(InputKind::kReplayed) + feed.Count(InputKind::kFlooding);

@@ -45,6 +45,7 @@ struct FlightGearReport {
     std::uint64_t lateFrames = 0;
     std::uint64_t messagesIn = 0;   // the user's, taken
     std::uint64_t messagesOut = 0;  // the gliders'
+    std::uint64_t sendFailures = 0;  // gliders' messages the system refused to send
     std::uint64_t ignored = 0;      // malformed, another callsign, replayed, flooding
 };
 

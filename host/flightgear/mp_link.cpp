@@ -44,8 +44,6 @@ MpLink::MpLink(const std::string& listenAddress, std::uint16_t listenPort, const
 
 MpLink::~MpLink() = default;
 
-std::uint16_t MpLink::LocalPort() const { return sockets_->socket.local_endpoint().port(); }
-
 bool MpLink::Send(std::span<const std::uint8_t> datagram) {
     boost::system::error_code error;
     sockets_->socket.send_to(asio::buffer(datagram.data(), datagram.size()), sockets_->peer, 0, error);

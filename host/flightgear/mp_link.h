@@ -26,7 +26,6 @@ public:
     MpLink(const MpLink&) = delete;
     MpLink& operator=(const MpLink&) = delete;
 
-    std::uint16_t LocalPort() const;
     // Sends one datagram; false when the system refused it (counted by the caller).
     bool Send(std::span<const std::uint8_t> datagram);
     // Hands the datagrams waiting now to `take`, at most `most` of them;

@@ -14,8 +14,12 @@ void UserFeed::Take(std::span<const std::uint8_t> datagram) {
     DecodeResult decoded = DecodePosition(datagram);
     if (decoded.problem != DecodeProblem::kNone) {
         if (problems_[static_cast<std::size_t>(decoded.problem)]++ == 0 && report_) {
-            report_(fmt::format("FlightGear input ignored: a {}-byte datagram {} (reported once, counted)",
-                                datagram.size(), DecodeProblemText(decoded.problem)));
+            // A datagram too long is read only as far as the limit.
+            const std::string size = decoded.problem == DecodeProblem::kTooLong
+                                         ? std::string()
+                                         : fmt::format(" of {} bytes", datagram.size());
+            report_(fmt::format("FlightGear input ignored: a datagram{} {} (reported once, counted)", size,
+                                DecodeProblemText(decoded.problem)));
         }
         ++kinds_[static_cast<std::size_t>(InputKind::kMalformed)];
         return;
@@ -38,7 +42,7 @@ void UserFeed::Take(std::span<const std::uint8_t> datagram) {
 void UserFeed::Flooded(std::size_t datagrams) {
     if (datagrams == 0) return;
     if (kinds_[static_cast<std::size_t>(InputKind::kFlooding)] == 0 && report_) {
-        report_(fmt::format("FlightGear input: {} datagrams beyond a frame's share left unread (flooding; reported once)",
+        report_(fmt::format("FlightGear input: {} datagrams beyond a frame's share dropped (flooding; reported once, counted)",
                             datagrams));
     }
     kinds_[static_cast<std::size_t>(InputKind::kFlooding)] += datagrams;
