@@ -62,8 +62,8 @@ struct CommandLine {
     std::string livePage;  // empty: the installed or source page
     std::string three;     // empty: the build's three.js
     FlightGearLine flightgear;
-    std::string igc;       // empty: no IGC logs
-    std::string kml;       // empty: no KML document
+    std::string igc;  // empty: no IGC logs
+    std::string kml;  // empty: no KML document
     bool strict = false;
     bool quiet = false;
     bool verbose = false;

@@ -20,8 +20,8 @@
 #include "common/interrupt_cleanup.h"
 #include "common/output_targets.h"
 #include "common/toml_reader.h"
-#include "geo/geo_files.h"
 #include "flightgear/fg_run.h"
+#include "geo/geo_files.h"
 #include "live/live_run.h"
 #include "output/summary_table.h"
 #include "pictures/picture_conventions.h"
@@ -169,8 +169,8 @@ simhost::RunReport RunFlightGear(const simhost::CommandLine& line, const simhost
     settings.fgRoot = fg.fgRoot;
     settings.fgelev = fg.fgelev;
     settings.waitForFlightGear = std::chrono::seconds(fg.waitSeconds);
-    const simhost::flightgear::FlightGearReport report =
-        simhost::flightgear::RunFlightGear(scenario, options, settings, console);
+    const simhost::flightgear::FlightGearReport report = simhost::flightgear::RunFlightGear(scenario, options, settings,
+                                                                                            console);
     fmt::print(stderr,
                "simhost: FlightGear run of {} frames ({} late): {} messages of the user's aircraft taken, {} ignored, "
                "{} glider messages sent ({} refused)\n",
@@ -312,12 +312,12 @@ int Run(int argc, char** argv) {
     options.gustSeed = static_cast<std::uint32_t>(calendarTime);
     const std::vector<simhost::ScenarioSetting> settings = SettingsOf(line.settings);
 
-    const std::string scenarioFile =
-        line.scenario.empty()
-            ? (line.flightgear.chosen ? options.dataDirectory / "flightgear" / "session.toml"
-                                     : options.dataDirectory / "scenarios" / "default.toml")
-                  .string()
-            : line.scenario;
+    const std::string scenarioFile = line.scenario.empty()
+                                         ? (line.flightgear.chosen
+                                                ? options.dataDirectory / "flightgear" / "session.toml"
+                                                : options.dataDirectory / "scenarios" / "default.toml")
+                                               .string()
+                                         : line.scenario;
     simhost::AirfieldDatabase airfields;
     try {
         airfields = simhost::LoadAirfields(options.dataDirectory);

@@ -69,8 +69,8 @@ RunwayRow ParseRunway(const std::vector<std::string>& fields, const std::string&
     constexpr std::size_t kFirstEnd = 8;
     constexpr std::size_t kEndFields = 9;
     if (fields.size() < kFirstEnd + 2 * kEndFields) {
-        throw AptDatError(fmt::format("apt.dat: airport {} has a runway row with {} fields (26 expected)", ident,
-                                      fields.size()));
+        throw AptDatError(
+            fmt::format("apt.dat: airport {} has a runway row with {} fields (26 expected)", ident, fields.size()));
     }
     RunwayRow row;
     row.surface = static_cast<int>(Number(fields[2], ident, 0, 99));

@@ -90,8 +90,7 @@ Matrix3 RotationOf(const Vector3& v) {
 }
 
 void AttitudeFromRotation(const Matrix3& bodyToEarth, GeodeticPose& pose) {
-    const Matrix3 local =
-        Multiply(Transposed(LocalToEarth(pose.latitudeDegrees, pose.longitudeDegrees)), bodyToEarth);
+    const Matrix3 local = Multiply(Transposed(LocalToEarth(pose.latitudeDegrees, pose.longitudeDegrees)), bodyToEarth);
     const double heading = RadiansToDegrees(std::atan2(local[1][0], local[0][0]));
     pose.headingDegrees = heading < 0.0 ? heading + 360.0 : heading;
     pose.pitchDegrees = RadiansToDegrees(std::asin(std::clamp(-local[2][0], -1.0, 1.0)));
@@ -102,7 +101,8 @@ namespace {
 
 GeographicLib::LocalCartesian PlaneAt(const Airfield& home) {
     if (!home.anchor) {
-        throw std::invalid_argument("airfield " + home.ident + " has no place on the Earth (no latitude and longitude)");
+        throw std::invalid_argument("airfield " + home.ident +
+                                    " has no place on the Earth (no latitude and longitude)");
     }
     return {home.anchor->latitudeDegrees, home.anchor->longitudeDegrees, 0.0};
 }

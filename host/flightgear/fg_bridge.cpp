@@ -72,8 +72,8 @@ PositionMessage FgBridge::GliderMessage(const SimObject& object, double time) co
 }
 
 void FgBridge::BeforeFrame() {
-    const std::size_t flooded =
-        mp_.Receive([this](std::span<const std::uint8_t> datagram) { feed_.Take(datagram); }, setup_.datagramsPerFrame);
+    const std::size_t flooded = mp_.Receive([this](std::span<const std::uint8_t> datagram) { feed_.Take(datagram); },
+                                            setup_.datagramsPerFrame);
     feed_.Flooded(flooded);
     if (feed_.HasNew()) {
         ApplyUserMessage(feed_.Latest(), flight_.TheWorld());

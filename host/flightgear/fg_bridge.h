@@ -24,15 +24,15 @@ struct BridgeSetup {
     std::string userCallsign = "TOW";
     std::string gliderModel = "Models/Geometry/glider.ac";  // a model FlightGear ships
     std::size_t datagramsPerFrame = 32;                     // more in one frame is flooding
-    double onGroundFeet = 3.0;  // the user's aircraft this close to the ground stands on it
+    double onGroundFeet = 3.0;                              // the user's aircraft this close to the ground stands on it
 };
 
 class FgBridge final : public FrameObserver {
 public:
     using Report = std::function<void(const std::string& text)>;
     // `properties` may be null (no add-on, no UI, no brakes).
-    FgBridge(ScenarioFlight& flight, MpLink& mp, PropertyLink* properties, const EarthFrame& frame,
-             BridgeSetup setup, Report report);
+    FgBridge(ScenarioFlight& flight, MpLink& mp, PropertyLink* properties, const EarthFrame& frame, BridgeSetup setup,
+             Report report);
 
     // Before the plug-in's frame (ScenarioFlight::BetweenFrames).
     void BeforeFrame();

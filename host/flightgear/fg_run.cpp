@@ -88,15 +88,15 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
                                Console* console) {
     const auto started = std::chrono::steady_clock::now();
     InterruptHandlers handlers;
-    Say(console, fmt::format("waiting for FlightGear's property server on {}:{}", settings.address,
-                             settings.propertyPort));
+    Say(console,
+        fmt::format("waiting for FlightGear's property server on {}:{}", settings.address, settings.propertyPort));
     std::unique_ptr<PropertyLink> properties;
     try {
         properties = std::make_unique<PropertyLink>(settings.address, settings.propertyPort,
                                                     std::chrono::milliseconds(settings.waitForFlightGear));
     } catch (const LinkError& error) {
-        throw FlightGearError(fmt::format("{}: is FlightGear running with --telnet={}?", error.what(),
-                                          settings.propertyPort));
+        throw FlightGearError(
+            fmt::format("{}: is FlightGear running with --telnet={}?", error.what(), settings.propertyPort));
     }
     const std::string ident = settings.airport.empty() ? AskAirport(*properties) : settings.airport;
     const double timeOfDay = AskTimeOfDay(*properties);
@@ -172,8 +172,8 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
         if (frames != framesPerTick) {
             framesPerTick = frames;
             flight.Events().Event(EventKind::kHost,
-                                  fmt::format("FlightGear's time acceleration {}: {} frames of the world a frame", factor,
-                                              frames));
+                                  fmt::format("FlightGear's time acceleration {}: {} frames of the world a frame",
+                                              factor, frames));
         }
     });
     RealtimeLoop loop(clock, {kFramesPerSecond, 4}, [&] {
@@ -186,12 +186,14 @@ FlightGearReport RunFlightGear(const Scenario& scenario, RunOptions options, con
         const auto limit = bridge.Feed().SeenAny() ? settings.silenceEndsRun : settings.waitForFlightGear;
         if (silent > limit) {
             endReason = bridge.Feed().SeenAny()
-                            ? fmt::format("FlightGear stopped sending its aircraft for {} s", settings.silenceEndsRun.count())
-                            : fmt::format("no multiplayer message from callsign '{}' on {}:{} within {} s: is FlightGear "
-                                          "started with --multiplay=out,30,{},{} and --callsign={}?",
-                                          settings.callsign, settings.listen, settings.outputPort,
-                                          settings.waitForFlightGear.count(), settings.listen, settings.outputPort,
-                                          settings.callsign);
+                            ? fmt::format("FlightGear stopped sending its aircraft for {} s",
+                                          settings.silenceEndsRun.count())
+                            : fmt::format(
+                                  "no multiplayer message from callsign '{}' on {}:{} within {} s: is FlightGear "
+                                  "started with --multiplay=out,30,{},{} and --callsign={}?",
+                                  settings.callsign, settings.listen, settings.outputPort,
+                                  settings.waitForFlightGear.count(), settings.listen, settings.outputPort,
+                                  settings.callsign);
             return loop.RequestStop();
         }
         try {

@@ -30,7 +30,7 @@ struct FlightGearSettings {
     std::filesystem::path fgRoot = "/usr/share/games/flightgear";
     std::filesystem::path fgelev = "/usr/games/fgelev";  // empty: the ground is flat at the airport's elevation
     std::chrono::seconds waitForFlightGear{300};         // for its property server and first message
-    std::chrono::seconds silenceEndsRun{15};              // no message from the user's aircraft this long
+    std::chrono::seconds silenceEndsRun{15};             // no message from the user's aircraft this long
 };
 
 // FlightGear is not there, or its data lacks what the run needs.
@@ -43,10 +43,10 @@ struct FlightGearReport {
     RunReport run;
     std::uint64_t frames = 0;
     std::uint64_t lateFrames = 0;
-    std::uint64_t messagesIn = 0;   // the user's, taken
-    std::uint64_t messagesOut = 0;  // the gliders'
+    std::uint64_t messagesIn = 0;    // the user's, taken
+    std::uint64_t messagesOut = 0;   // the gliders'
     std::uint64_t sendFailures = 0;  // gliders' messages the system refused to send
-    std::uint64_t ignored = 0;      // malformed, another callsign, replayed, flooding
+    std::uint64_t ignored = 0;       // malformed, another callsign, replayed, flooding
 };
 
 // Throws FlightGearError before the plug-in starts when FlightGear cannot

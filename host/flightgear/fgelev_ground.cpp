@@ -39,7 +39,7 @@ FgelevGround::FgelevGround(FgelevSetup setup, const EarthFrame& frame) : setup_(
     const std::string program = setup_.program.string(), root = setup_.fgRoot.string(),
                       scenery = setup_.scenery.string();
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--fg-root"),
-                               const_cast<char*>(root.c_str()), const_cast<char*>("--fg-scenery"),
+                               const_cast<char*>(root.c_str()),    const_cast<char*>("--fg-scenery"),
                                const_cast<char*>(scenery.c_str()), nullptr};
     const int spawned = posix_spawn(&childPid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -153,8 +153,7 @@ void FgelevGround::Serve() {
 bool FgelevGround::Exchange(CellKey key) {
     const WorldPosition centre = CentreOf(key);
     const GeodeticPose place = frame_.ToGeodetic(centre, {});
-    const std::string question =
-        fmt::format("{} {:.9f} {:.9f}\n", key, place.longitudeDegrees, place.latitudeDegrees);
+    const std::string question = fmt::format("{} {:.9f} {:.9f}\n", key, place.longitudeDegrees, place.latitudeDegrees);
     if (write(toChild_, question.data(), question.size()) != static_cast<ssize_t>(question.size())) return false;
     const std::string prefix = fmt::format("{}: ", key);
     for (;;) {

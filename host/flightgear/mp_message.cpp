@@ -66,7 +66,8 @@ DecodeProblem CheckHeader(std::span<const std::uint8_t> datagram) {
     if (xdr::ReadU32(at + kVersionAt) != kProtocolVersion) return DecodeProblem::kBadVersion;
     if (xdr::ReadU32(at + kIdAt) != kPositionMessageId) return DecodeProblem::kNotPosition;
     const std::uint32_t length = xdr::ReadU32(at + kLengthAt);
-    if (length != datagram.size()) return length > datagram.size() ? DecodeProblem::kTooShort : DecodeProblem::kBadLength;
+    if (length != datagram.size())
+        return length > datagram.size() ? DecodeProblem::kTooShort : DecodeProblem::kBadLength;
     if (length < kPositionBytes) return DecodeProblem::kTooShort;
     return DecodeProblem::kNone;
 }
@@ -124,7 +125,8 @@ DecodeResult DecodePosition(std::span<const std::uint8_t> datagram) {
 std::size_t EncodePosition(const PositionMessage& message, std::span<std::uint8_t, kPositionBytes> out) {
     if (message.callsign.empty() || message.callsign.size() >= kCallsignBytes ||
         !std::all_of(message.callsign.begin(), message.callsign.end(), Printable)) {
-        throw std::invalid_argument("a multiplayer callsign has 1 to 7 printable characters: '" + message.callsign + "'");
+        throw std::invalid_argument("a multiplayer callsign has 1 to 7 printable characters: '" + message.callsign +
+                                    "'");
     }
     if (message.model.size() >= kModelBytes || !std::all_of(message.model.begin(), message.model.end(), Printable)) {
         throw std::invalid_argument("a multiplayer model path has at most 95 printable characters: '" + message.model +

@@ -14,7 +14,7 @@
 
 namespace simhost::flightgear {
 
-inline constexpr std::uint32_t kMagic = 0x46474653;         // "FGFS"
+inline constexpr std::uint32_t kMagic = 0x46474653;            // "FGFS"
 inline constexpr std::uint32_t kProtocolVersion = 0x00010001;  // 1.1
 inline constexpr std::uint32_t kPositionMessageId = 7;
 inline constexpr std::size_t kHeaderBytes = 32;
@@ -36,8 +36,8 @@ struct PositionMessage {
     std::string model;     // at most 95 characters ("Aircraft/c172p/Models/c172p.xml")
     double time = 0.0;     // seconds, the sender's clock
     double lag = 0.0;
-    Vector3 position{};     // metres, earth-centred earth-fixed
-    Vector3 orientation{};  // angle-axis, radians
+    Vector3 position{};             // metres, earth-centred earth-fixed
+    Vector3 orientation{};          // angle-axis, radians
     Vector3 linearVelocity{};       // metres per second, body axes
     Vector3 angularVelocity{};      // radians per second, body axes
     Vector3 linearAcceleration{};   // metres per second², body axes
@@ -47,15 +47,15 @@ struct PositionMessage {
 // Why a datagram was not taken as a position message.
 enum class DecodeProblem {
     kNone,
-    kTooShort,      // shorter than a header, or than its length says
-    kTooLong,       // over the protocol's 1,200 bytes
+    kTooShort,  // shorter than a header, or than its length says
+    kTooLong,   // over the protocol's 1,200 bytes
     kBadMagic,
     kBadVersion,
-    kBadLength,     // the header's length disagrees with the datagram
-    kNotPosition,   // another kind of message (chat, the old ids)
-    kBadCallsign,   // empty, unterminated or not printable
-    kBadModel,      // unterminated or not printable
-    kNotFinite,     // a time, coordinate or vector that is NaN or infinite
+    kBadLength,    // the header's length disagrees with the datagram
+    kNotPosition,  // another kind of message (chat, the old ids)
+    kBadCallsign,  // empty, unterminated or not printable
+    kBadModel,     // unterminated or not printable
+    kNotFinite,    // a time, coordinate or vector that is NaN or infinite
 };
 inline constexpr std::size_t kDecodeProblemKinds = 10;
 

@@ -32,8 +32,8 @@ public:
             if (!error) break;
             socket_.close();
             if (std::chrono::steady_clock::now() >= deadline) {
-                throw LinkError(fmt::format("FlightGear's property server does not answer on {}:{} ({})", address,
-                                            port, error.message()));
+                throw LinkError(fmt::format("FlightGear's property server does not answer on {}:{} ({})", address, port,
+                                            error.message()));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
@@ -89,7 +89,8 @@ struct PropertyLink::Connections {
 
 std::string OneLine(std::string_view value) {
     std::string line(value);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return line;
 }
 
@@ -122,8 +123,7 @@ std::string PropertyLink::Get(std::string_view path) {
 }
 
 void PropertyLink::Subscribe(std::string_view path, std::string_view initialValue) {
-    connections_->changes.Write(
-        fmt::format("set {0} {1}\r\nsubscribe {0}\r\n", OneLine(path), OneLine(initialValue)));
+    connections_->changes.Write(fmt::format("set {0} {1}\r\nsubscribe {0}\r\n", OneLine(path), OneLine(initialValue)));
 }
 
 void PropertyLink::Subscribe(std::string_view path) {

@@ -15,7 +15,7 @@ namespace simhost::flightgear {
 
 inline constexpr std::string_view kEventProperty = "/thermix/event";
 inline constexpr std::string_view kSpeedUpProperty = "/sim/speed-up";  // FlightGear's time acceleration
-inline constexpr std::string_view kNoEventYet = "0|ready";  // what the host sets before the first
+inline constexpr std::string_view kNoEventYet = "0|ready";             // what the host sets before the first
 
 // Every property the UI shows now, by path. The window is the first one on
 // the screen: /thermix/window/open (1 or 0), tag, title, popup[i]/tag,

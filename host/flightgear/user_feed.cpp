@@ -42,8 +42,9 @@ void UserFeed::Take(std::span<const std::uint8_t> datagram) {
 void UserFeed::Flooded(std::size_t datagrams) {
     if (datagrams == 0) return;
     if (kinds_[static_cast<std::size_t>(InputKind::kFlooding)] == 0 && report_) {
-        report_(fmt::format("FlightGear input: {} datagrams beyond a frame's share dropped (flooding; reported once, counted)",
-                            datagrams));
+        report_(fmt::format(
+            "FlightGear input: {} datagrams beyond a frame's share dropped (flooding; reported once, counted)",
+            datagrams));
     }
     kinds_[static_cast<std::size_t>(InputKind::kFlooding)] += datagrams;
 }

@@ -13,9 +13,7 @@ inline std::uint32_t ReadU32(const std::uint8_t* at) {
     return (std::uint32_t{at[0]} << 24U) | (std::uint32_t{at[1]} << 16U) | (std::uint32_t{at[2]} << 8U) |
            std::uint32_t{at[3]};
 }
-inline std::uint64_t ReadU64(const std::uint8_t* at) {
-    return (std::uint64_t{ReadU32(at)} << 32U) | ReadU32(at + 4);
-}
+inline std::uint64_t ReadU64(const std::uint8_t* at) { return (std::uint64_t{ReadU32(at)} << 32U) | ReadU32(at + 4); }
 inline float ReadFloat(const std::uint8_t* at) { return std::bit_cast<float>(ReadU32(at)); }
 inline double ReadDouble(const std::uint8_t* at) { return std::bit_cast<double>(ReadU64(at)); }
 

@@ -27,9 +27,9 @@ TEST(EarthFrame, PositionsAndAttitudesGoThereAndBack) {
     };
     const Case cases[] = {
         {{0.0, 0.0, 1308.0}, {0.0, 0.0, 0.0}},
-        {{120.0, -80.0, 3500.0}, {-0.17, 0.7, 0.35}},      // climbing, banked left, heading 40°
-        {{-600.0, 900.0, 1400.0}, {0.05, 3.9, -0.6}},      // 18 km out, descending in a right bank
-        {{10.0, 10.0, 2000.0}, {0.0, kTwoPi - 1e-3, 0.0}}, // just short of north
+        {{120.0, -80.0, 3500.0}, {-0.17, 0.7, 0.35}},       // climbing, banked left, heading 40°
+        {{-600.0, 900.0, 1400.0}, {0.05, 3.9, -0.6}},       // 18 km out, descending in a right bank
+        {{10.0, 10.0, 2000.0}, {0.0, kTwoPi - 1e-3, 0.0}},  // just short of north
     };
     for (const Case& c : cases) {
         const GeodeticPose pose = frame.ToGeodetic(c.position, c.attitude);

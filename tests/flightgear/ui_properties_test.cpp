@@ -54,8 +54,8 @@ TEST(UiProperties, AddonEventsBecomeTheHostsActions) {
     const auto key = ParseAddonEvent("7|key|Glider Attached");
     ASSERT_TRUE(key && std::holds_alternative<KeyAction>(*key));
     EXPECT_EQ(std::get<KeyAction>(*key).command, "Glider Attached");
-    for (const char* bad : {"", "0|ready", "|menu|Plugins|Gliders", "8|menu|Plugins", "9|press|gldw", "10|fly|x",
-                            "11|key|a|b"}) {
+    for (const char* bad :
+         {"", "0|ready", "|menu|Plugins|Gliders", "8|menu|Plugins", "9|press|gldw", "10|fly|x", "11|key|a|b"}) {
         EXPECT_FALSE(ParseAddonEvent(bad).has_value()) << bad;
     }
 }
