@@ -19,15 +19,15 @@ constexpr std::size_t kReplyPortAt = 20;
 constexpr std::size_t kCallsignAt = 24;
 constexpr std::size_t kModelAt = kHeaderBytes;
 constexpr std::size_t kTimeAt = kModelAt + kModelBytes;
-constexpr std::size_t kLagAt = kTimeAt + 8;
-constexpr std::size_t kPositionAt = kLagAt + 8;
-constexpr std::size_t kOrientationAt = kPositionAt + 3 * 8;
-constexpr std::size_t kLinearVelocityAt = kOrientationAt + 3 * 4;
-constexpr std::size_t kAngularVelocityAt = kLinearVelocityAt + 3 * 4;
-constexpr std::size_t kLinearAccelerationAt = kAngularVelocityAt + 3 * 4;
-constexpr std::size_t kAngularAccelerationAt = kLinearAccelerationAt + 3 * 4;
-constexpr std::size_t kPaddingAt = kAngularAccelerationAt + 3 * 4;
-static_assert(kPaddingAt + 4 == kPositionBytes);
+constexpr std::size_t kLagAt = kTimeAt + kDoubleBytes;
+constexpr std::size_t kPositionAt = kLagAt + kDoubleBytes;
+constexpr std::size_t kOrientationAt = kPositionAt + 3 * kDoubleBytes;
+constexpr std::size_t kLinearVelocityAt = kOrientationAt + kVectorBytes;
+constexpr std::size_t kAngularVelocityAt = kLinearVelocityAt + kVectorBytes;
+constexpr std::size_t kLinearAccelerationAt = kAngularVelocityAt + kVectorBytes;
+constexpr std::size_t kAngularAccelerationAt = kLinearAccelerationAt + kVectorBytes;
+constexpr std::size_t kPaddingAt = kAngularAccelerationAt + kVectorBytes;
+static_assert(kPaddingAt + kFloatBytes == kPositionBytes);
 static_assert(kCallsignAt + kCallsignBytes == kHeaderBytes);
 
 constexpr std::uint32_t kRequestedRangeNm = 100;
@@ -45,7 +45,7 @@ bool ReadText(const std::uint8_t* at, std::size_t field, std::string& text) {
 }
 
 bool ReadVector(const std::uint8_t* at, Vector3& vector) {
-    for (std::size_t i = 0; i < 3; ++i) vector[i] = xdr::ReadFloat(at + 4 * i);
+    for (std::size_t i = 0; i < 3; ++i) vector[i] = xdr::ReadFloat(at + kFloatBytes * i);
     return std::all_of(vector.begin(), vector.end(), [](double v) { return std::isfinite(v); });
 }
 
@@ -55,7 +55,7 @@ void WriteText(std::uint8_t* at, std::size_t field, const std::string& text) {
 }
 
 void WriteVector(std::uint8_t* at, const Vector3& vector) {
-    for (std::size_t i = 0; i < 3; ++i) xdr::WriteFloat(at + 4 * i, static_cast<float>(vector[i]));
+    for (std::size_t i = 0; i < 3; ++i) xdr::WriteFloat(at + kFloatBytes * i, static_cast<float>(vector[i]));
 }
 
 DecodeProblem CheckHeader(std::span<const std::uint8_t> datagram) {
@@ -106,7 +106,7 @@ DecodeResult DecodePosition(std::span<const std::uint8_t> datagram) {
     }
     message.time = xdr::ReadDouble(at + kTimeAt);
     message.lag = xdr::ReadDouble(at + kLagAt);
-    for (std::size_t i = 0; i < 3; ++i) message.position[i] = xdr::ReadDouble(at + kPositionAt + 8 * i);
+    for (std::size_t i = 0; i < 3; ++i) message.position[i] = xdr::ReadDouble(at + kPositionAt + kDoubleBytes * i);
     const bool finite = std::isfinite(message.time) && std::isfinite(message.lag) &&
                         std::all_of(message.position.begin(), message.position.end(),
                                     [](double v) { return std::isfinite(v); }) &&
@@ -143,7 +143,7 @@ std::size_t EncodePosition(const PositionMessage& message, std::span<std::uint8_
     WriteText(at + kModelAt, kModelBytes, message.model);
     xdr::WriteDouble(at + kTimeAt, message.time);
     xdr::WriteDouble(at + kLagAt, message.lag);
-    for (std::size_t i = 0; i < 3; ++i) xdr::WriteDouble(at + kPositionAt + 8 * i, message.position[i]);
+    for (std::size_t i = 0; i < 3; ++i) xdr::WriteDouble(at + kPositionAt + kDoubleBytes * i, message.position[i]);
     WriteVector(at + kOrientationAt, message.orientation);
     WriteVector(at + kLinearVelocityAt, message.linearVelocity);
     WriteVector(at + kAngularVelocityAt, message.angularVelocity);

@@ -22,7 +22,11 @@ inline constexpr std::size_t kCallsignBytes = 8;  // with the terminator: at mos
 inline constexpr std::size_t kModelBytes = 96;
 // The header, the model path, two times, the position (3 doubles), five
 // vectors of 3 floats (orientation, velocities, accelerations) and padding.
-inline constexpr std::size_t kPositionBytes = kHeaderBytes + kModelBytes + 2 * 8 + 3 * 8 + 5 * 3 * 4 + 4;
+inline constexpr std::size_t kDoubleBytes = 8;
+inline constexpr std::size_t kFloatBytes = 4;
+inline constexpr std::size_t kVectorBytes = 3 * kFloatBytes;
+inline constexpr std::size_t kPositionBytes = kHeaderBytes + kModelBytes + 2 * kDoubleBytes + 3 * kDoubleBytes +
+                                              5 * kVectorBytes + kFloatBytes;
 inline constexpr std::size_t kMaxMessageBytes = 1200;  // FlightGear's own limit
 static_assert(kPositionBytes == 232, "header 32 + position part 200 bytes");
 
