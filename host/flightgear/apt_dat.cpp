@@ -161,7 +161,6 @@ Airfield ReadAptDatAirport(const std::filesystem::path& gzipFile, const std::str
     if (file == nullptr) throw AptDatError(fmt::format("cannot open FlightGear's airports {}", gzipFile.string()));
     // The whole text is large (about 300 MB); it is read in pieces and only
     // the lines of one airport are kept.
-    std::string lines;
     std::string wanted;
     std::vector<char> buffer(1 << 16);
     bool inside = false;

@@ -115,7 +115,7 @@ void FgBridge::FollowSpeedUp(const std::string& value) {
 
 void FgBridge::AfterFrame(World& world, const GliderTracker&, const UiState& ui) {
     const double time = world.Clock().Elapsed();
-    world.Objects().ForEachModelObject([this, time](SimObject& object) {
+    world.Objects().ForEachModelObject([this, time](const SimObject& object) {
         if (!object.active) return;
         PositionMessage message;
         try {

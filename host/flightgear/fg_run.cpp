@@ -49,7 +49,7 @@ private:
     struct sigaction previousTerm_ {};
 };
 
-void Say(Console* console, const std::string& text) {
+void Say(const Console* console, const std::string& text) {
     if (console != nullptr) fmt::print(stderr, "simhost: {}\n", text);
 }
 
