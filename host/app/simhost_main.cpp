@@ -294,8 +294,8 @@ std::optional<std::string> GeoFilesProblem(const simhost::CommandLine& line, con
 int Run(int argc, char** argv) {
     simhost::CommandLine line;
     if (const auto status = simhost::ParseCommandLine(argc, argv, line)) return *status;
-    // Live mode and the FlightGear host end on Ctrl+C (SIGINT, SIGTERM) with
-    // their outputs written; other signals remove them.
+    // Live mode and the FlightGear host end on SIGINT, SIGTERM and SIGHUP
+    // with their outputs written; other signals remove them.
     simhost::RemoveFilesOnSignals(line.live || line.flightgear.chosen ? simhost::SignalsHandled::kAllButStops
                                                                       : simhost::SignalsHandled::kAll);
     if (line.sweep.chosen) return Sweep(line, argv[0]);
