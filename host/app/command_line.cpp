@@ -1,7 +1,14 @@
 #include "app/command_line.h"
 
-#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
 
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "common/toml_reader.h"
 #include "geo/geo_files.h"
 #include "pictures/picture_files.h"
 #include "scenario/scenario_settings.h"
@@ -17,8 +24,52 @@ namespace simhost {
 namespace {
 
 // 9999-12-31 23:59:59 UTC.
-constexpr std::int64_t kLatestCalendarTime = 253402300799;
-constexpr int kMostTraceEvery = 1000000;
+constexpr double kLatestCalendarTime = 253402300799;
+constexpr Range kCalendarTime{0, kLatestCalendarTime, "seconds since 1970"};
+constexpr Range kFirstCalendarTime{0, kLatestCalendarTime - static_cast<double>(kMostRuns), "seconds since 1970"};
+constexpr Range kTraceEvery{1, 1000000, "frames"};
+constexpr Range kRuns{1, static_cast<double>(kMostRuns), "runs"};
+constexpr Range kJobs{1, 1024, "processes"};
+constexpr Range kPort{0, 65535};
+constexpr Range kSeparationFeet = Above(0, 1000000, "ft");
+
+// A number of the command line, checked as a file's numbers are: written
+// out in full (no spaces, no hexadecimal), finite and within its range,
+// which the refusal states.
+CLI::Validator NumberIn(const Range& range) {
+    return CLI::Validator(
+        [range](const std::string& text) {
+            double value = 0.0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+                return fmt::format("must be a number: {} (not \"{}\")", range.Text(), text);
+            }
+            if (!range.Holds(value)) return fmt::format("must be {} (not {})", range.Text(), text);
+            return std::string();
+        },
+        "NUMBER");
+}
+
+CLI::Validator WholeNumberIn(const Range& range) {
+    return CLI::Validator(
+        [range](const std::string& text) {
+            std::int64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size()) {
+                return fmt::format("must be a whole number: {} (not \"{}\")", range.Text(), text);
+            }
+            if (error != std::errc() || !range.Holds(static_cast<double>(value))) {
+                return fmt::format("must be {} (not {})", range.Text(), text);
+            }
+            return std::string();
+        },
+        "WHOLE NUMBER");
+}
+
+// A file or folder named by an empty text: nothing would be written or
+// read where the option says.
+const CLI::Validator kNotEmpty(
+    [](const std::string& text) { return text.empty() ? std::string("must not be empty") : std::string(); }, "");
 
 // A CLI11 check that runs a parser throwing std::invalid_argument.
 template <typename Parse>
@@ -54,15 +105,13 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
         "--out shards/2\n"
         "  simhost sweep-merge shards/1 shards/2 shards/3 shards/4 --out sweep/");
     command->add_option("scenario", sweep.scenario, "Scenario file (TOML)")->required()->check(CLI::ExistingFile);
-    command->add_option("--runs", sweep.runs, "Number of runs")
-        ->capture_default_str()
-        ->check(CLI::Range(std::size_t{1}, kMostRuns));
+    command->add_option("--runs", sweep.runs, "Number of runs")->capture_default_str()->check(WholeNumberIn(kRuns));
     command
         ->add_option("--first-calendar-time", sweep.firstCalendarTime,
                      "Calendar time of the first run (seconds since 1970; default: now); run i gets T + i")
-        ->check(CLI::Range(std::int64_t{0}, kLatestCalendarTime - static_cast<std::int64_t>(kMostRuns)));
+        ->check(WholeNumberIn(kFirstCalendarTime));
     command->add_option("--jobs", sweep.jobs, "Runs flown at once, each in its own process (default: the cores)")
-        ->check(CLI::Range(1, 1024));
+        ->check(WholeNumberIn(kJobs));
     command
         ->add_option("--vary", sweep.vary,
                      "Vary a number of the scenario: KEY=FROM:TO:STEP, KEY a dotted key of the file "
@@ -73,14 +122,16 @@ void AddSweep(CLI::App& app, SweepLine& sweep) {
                      "Closest approach (3D, in the air) below which a run is listed as an outlier")
         ->default_val(kDefaultSeparationFeet)
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(NumberIn(kSeparationFeet));
     command
         ->add_option("--shard", sweep.shard,
                      "Fly only shard I of N of the runs (I from 1; the runs keep their numbers, calendar times and "
                      "combinations) and write runs.csv, outliers.txt and sweep-state.txt for sweep-merge; needs "
                      "--first-calendar-time, so that every shard flies the same sweep")
         ->check(ParsedBy([](const std::string& text) { ParseShard(text); }, "I/N"));
-    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")->required();
+    command->add_option("--out", sweep.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
+        ->required()
+        ->check(kNotEmpty);
     command->callback([command, &sweep] {
         if (!sweep.shard.empty() && command->count("--first-calendar-time") == 0) {
             throw CLI::ValidationError("--shard", "a shard needs --first-calendar-time (every shard the same)");
@@ -99,8 +150,32 @@ void AddSweepMerge(CLI::App& app, SweepMergeLine& merge) {
     command->add_option("shards", merge.shards, "The shards' folders, in any order")
         ->required()
         ->check(CLI::ExistingDirectory);
-    command->add_option("--out", merge.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")->required();
+    command->add_option("--out", merge.out, "Folder for runs.csv, outliers.txt, summary.txt and sweep.png")
+        ->required()
+        ->check(kNotEmpty);
     command->callback([&merge] { merge.chosen = true; });
+}
+
+// A sweep flies its runs with the data folder and the plug-in given, and a
+// merge reads only its shards; the options of a single run would be dropped
+// without a word.
+void RefuseSingleRunOptions(const CLI::App& app, std::string_view command,
+                            std::initializer_list<std::string_view> taken) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (option->count() == 0 || std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
+        throw CLI::ValidationError(name, fmt::format("applies to a single run, not to simhost {}", command));
+    }
+}
+
+// A run takes one value of each key; a second --set of the same key would
+// silently replace the first.
+void RefuseRepeatedSettings(const std::vector<std::string>& settings) {
+    std::set<std::string> keys;
+    for (const std::string& text : settings) {
+        const std::string key = FullSettingKey(ParseScenarioSetting(text).key);
+        if (!keys.insert(key).second) throw CLI::ValidationError("--set", fmt::format("names {} twice", key));
+    }
 }
 
 }  // namespace
@@ -130,7 +205,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "simhost " SIMHOST_VERSION, "Print simhost's version (the project's) and exit");
     app.add_option("scenario", line.scenario, "Scenario file (TOML)")->check(CLI::ExistingFile);
-    app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)");
+    app.add_option("--plugin", line.plugin, "Plug-in library to load (default: the one built with simhost)")
+        ->check(kNotEmpty);
     app.add_option("--data", line.data,
                    "Data folder: airfields.toml, scenarios/ and plugin/ (the window and model files the plug-in names; "
                    "default: the project's data/)")
@@ -138,10 +214,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--calendar-time", line.calendarTime,
                    "Pin the calendar time the plug-in sees (seconds since 1970, up to the end of the year 9999), "
                    "for a reproducible run")
-        ->check(CLI::Range(std::int64_t{0}, kLatestCalendarTime));
-    app.add_option("--trace", line.trace, "Write every object's pose per frame to this CSV file");
-    app.add_option("--trace-every", line.traceEvery, "Trace only every N-th frame (1 to 1000000)")
-        ->check(CLI::Range(1, kMostTraceEvery));
+        ->check(WholeNumberIn(kCalendarTime));
+    CLI::Option* trace =
+        app.add_option("--trace", line.trace, "Write every object's pose per frame to this CSV file")->check(kNotEmpty);
+    app.add_option("--trace-every", line.traceEvery, "With --trace: trace only every N-th frame (1 to 1000000)")
+        ->check(WholeNumberIn(kTraceEvery))
+        ->needs(trace);
     app.add_option("--plot", line.plot,
                    "Draw the flight to this PNG or SVG file: a map of every track with the runways and the "
                    "circuit points, the heights above the field over time, a legend")
@@ -158,7 +236,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         ->check(ParsedBy([](const std::string& text) { ParseScenarioSetting(text); }, "KEY=NUMBER"));
     app.add_option("--runs-csv", line.runsCsv,
                    "Write this run's rows as a sweep's runs.csv has them (one per glider; the --set keys as its "
-                   "varied columns)");
+                   "varied columns)")
+        ->check(kNotEmpty);
     CLI::Option* live = app.add_flag(
         "--live", line.live,
         "Fly the scenario's world in real time and serve a page to fly the tow aircraft from, in 3D: the "
@@ -168,7 +247,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                  "With --live: run the scenario's steps, so the scripted flight can be watched live")
         ->needs(live);
     app.add_option("--port", line.port, "With --live: the port to serve the page on (0: any free port)")
-        ->check(CLI::Range(0, 65535))
+        ->check(WholeNumberIn(kPort))
         ->needs(live);
     app.add_option("--listen", line.listen,
                    "With --live: the address to listen on (default 127.0.0.1, this machine only; any other "
@@ -177,8 +256,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_flag("--allow-control", line.allowControl,
                  "With --live: every connected page may fly and operate the run, not only the first")
         ->needs(live);
-    app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")->needs(live);
-    app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")->needs(live);
+    app.add_option("--live-page", line.livePage, "With --live: the folder of the page's files")
+        ->check(kNotEmpty)
+        ->needs(live);
+    app.add_option("--three", line.three, "With --live: the folder of three.module.js and three.core.js")
+        ->check(kNotEmpty)
+        ->needs(live);
     FlightGearLine& fg = line.flightgear;
     CLI::Option* flightgear = app.add_flag(
         "--flightgear", fg.chosen,
@@ -231,7 +314,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                    "Write an IGC flight log per flight into this folder (made if missing): each glider's from "
                    "its hook-up to its stop, one for each of the tow aircraft's flights; named as loggers name "
                    "them: date, logger id, flight of the day, the next number free in the folder (no log is "
-                   "replaced). Needs an airfield with a place on the Earth (latitude_deg, longitude_deg)");
+                   "replaced). Needs an airfield with a place on the Earth (latitude_deg, longitude_deg)")
+        ->check(kNotEmpty);
     app.add_option("--kml", line.kml,
                    "Write the flight to this KML file for a globe viewer: a time-stamped track per object (the "
                    "time slider replays it), the moments of each glider's flight, the runways and circuit points")
@@ -245,6 +329,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     AddSweepMerge(app, line.sweepMerge);
     try {
         app.parse(argc, argv);
+        if (line.sweep.chosen) RefuseSingleRunOptions(app, "sweep", {"--data", "--plugin"});
+        if (line.sweepMerge.chosen) RefuseSingleRunOptions(app, "sweep-merge", {});
+        RefuseRepeatedSettings(line.settings);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForVersion& version) {

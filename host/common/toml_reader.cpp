@@ -101,12 +101,34 @@ std::optional<double> TableReader::Number(std::string_view key, const Range& ran
         Problem(key, "must be a number: " + range.Text());
         return std::nullopt;
     }
-    const double value = *node->value<double>();
+    // A whole number is compared as it is written: beyond 2^53 it has no
+    // double of its own (and toml++ gives none), but every range lies well
+    // within that, so its nearest double is outside the range as well.
+    if (const auto whole = node->value_exact<std::int64_t>()) {
+        if (!range.Holds(static_cast<double>(*whole))) {
+            Problem(key, fmt::format("must be {} (not {})", range.Text(), *whole));
+            return std::nullopt;
+        }
+        return static_cast<double>(*whole);
+    }
+    const double value = *node->value_exact<double>();
     if (!range.Holds(value)) {
         Problem(key, fmt::format("must be {} (not {})", range.Text(), value));
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<float> TableReader::Float(std::string_view key, const Range& range) {
+    const auto value = Number(key, range);
+    if (!value) return std::nullopt;
+    const auto narrowed = static_cast<float>(*value);
+    if (!range.Holds(narrowed)) {
+        Problem(key,
+                fmt::format("must be {} (not {}, which is {} in single precision)", range.Text(), *value, narrowed));
+        return std::nullopt;
+    }
+    return narrowed;
 }
 
 std::optional<std::int64_t> TableReader::Integer(std::string_view key, const Range& range) {
@@ -116,7 +138,7 @@ std::optional<std::int64_t> TableReader::Integer(std::string_view key, const Ran
         Problem(key, "must be a whole number: " + range.Text());
         return std::nullopt;
     }
-    const std::int64_t value = *node->value<std::int64_t>();
+    const std::int64_t value = *node->value_exact<std::int64_t>();
     if (!range.Holds(static_cast<double>(value))) {
         Problem(key, fmt::format("must be {} (not {})", range.Text(), value));
         return std::nullopt;

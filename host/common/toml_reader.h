@@ -75,6 +75,9 @@ public:
     bool Has(std::string_view key) const;
     // A number within `range` (a whole number is taken as well).
     std::optional<double> Number(std::string_view key, const Range& range);
+    // A number kept in single precision: `range` holds for the value as
+    // narrowed (1e-50 is "more than 0" but is 0 as a float).
+    std::optional<float> Float(std::string_view key, const Range& range);
     // A whole number within `range`.
     std::optional<std::int64_t> Integer(std::string_view key, const Range& range);
     std::optional<std::string> String(std::string_view key);

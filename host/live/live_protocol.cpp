@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -101,13 +103,33 @@ std::optional<ClientRequest> ParseByType(const std::string& type, const json& me
     return std::nullopt;
 }
 
+// Parses a message, noting the first key that an object gives twice: the
+// parser keeps only the last of them, so such a message says two things at
+// once and is refused.
+json ParseNotingRepeatedKeys(std::string_view text, std::optional<std::string>& repeated) {
+    std::vector<std::set<std::string>> openObjects;  // the keys of each object being read
+    const json::parser_callback_t note = [&openObjects, &repeated](int /*depth*/, json::parse_event_t event,
+                                                                   json& parsed) {
+        if (event == json::parse_event_t::object_start) openObjects.emplace_back();
+        if (event == json::parse_event_t::object_end && !openObjects.empty()) openObjects.pop_back();
+        if (event == json::parse_event_t::key && !openObjects.empty() && !repeated &&
+            !openObjects.back().insert(parsed.get<std::string>()).second) {
+            repeated = parsed.get<std::string>();
+        }
+        return true;
+    };
+    return json::parse(text, note, false);
+}
+
 }  // namespace
 
 std::variant<ClientRequest, ProtocolError> ParseClientMessage(std::string_view text) {
-    const json message = json::parse(text, nullptr, false);
+    std::optional<std::string> repeated;
+    const json message = ParseNotingRepeatedKeys(text, repeated);
     if (message.is_discarded() || !message.is_object()) {
         return ProtocolError{"malformed", "a message is one JSON object"};
     }
+    if (repeated) return ProtocolError{"malformed", fmt::format("\"{}\" is given twice", Echoed(*repeated))};
     const auto version = message.find("version");
     if (version == message.end() || !version->is_number_integer() || *version != kLiveProtocolVersion) {
         return ProtocolError{"version", fmt::format("\"version\" must be {}", kLiveProtocolVersion)};

@@ -1,7 +1,7 @@
 #include "scenario/scenario_parser.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -152,6 +152,10 @@ void ScenarioReader::ReadWorld(TableReader& root) {
 void ScenarioReader::ReadHomeAirfield(TableReader& world) {
     const auto named = world.String("airfield");
     if (!named) return;
+    if (named->empty()) {
+        world.Problem("airfield", fmt::format("must not be empty (without it the field is {})", HomeAirfieldIdent("")));
+        return;
+    }
     scenario_.airfield = HomeAirfieldIdent(*named);
     home_ = FindHomeAirfield(airfields_, *named);
     if (home_ != nullptr) return;
@@ -189,9 +193,14 @@ void ScenarioReader::ReadAircraft(TableReader& root) {
     TableReader reader(*aircraft, "[aircraft]", problems_);
     reader.RejectUnknownKeys({"type", "size_factor", "start", "start_along_ft", "performance"});
     scenario_.aircraftType = reader.String("type").value_or(scenario_.aircraftType);
-    if (const auto size = reader.Number("size_factor", kSizeFactor)) scenario_.sizeFactor = static_cast<float>(*size);
+    scenario_.sizeFactor = reader.Float("size_factor", kSizeFactor).value_or(scenario_.sizeFactor);
     scenario_.startRunwayEnd = reader.String("start").value_or("");
-    if (!scenario_.startRunwayEnd.empty()) CheckRunwayEnd(reader, "start", scenario_.startRunwayEnd);
+    if (!scenario_.startRunwayEnd.empty()) {
+        CheckRunwayEnd(reader, "start", scenario_.startRunwayEnd);
+    } else if (reader.Has("start")) {
+        reader.Problem(
+            "start", "must not be empty (without it the aircraft starts at the first end of the field's first runway)");
+    }
     scenario_.startAlongFeet = reader.Number("start_along_ft", kDistanceAlongRunwayFeet).value_or(0.0);
     ReadPerformance(reader);
 }
@@ -355,6 +364,12 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
                       "reset_messages or autopilot");
         return std::nullopt;
     }
+    // The window and popup a step names belong to its choice or button;
+    // on any other step they would be dropped without a word.
+    if (step.Has("popup") && !step.Has("choose")) step.Problem("popup", "belongs only to a 'choose' step");
+    if (step.Has("window") && !step.Has("choose") && !step.Has("press")) {
+        step.Problem("window", "belongs only to a 'choose' or 'press' step");
+    }
     if (const auto menu = step.String("menu")) {
         const std::size_t separator = menu->find('>');
         if (separator == std::string::npos) {
@@ -378,6 +393,11 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
         return ButtonAction{step.String("window").value_or(""), *button};
     }
     if (const auto key = step.String("key")) return KeyAction{*key};
+    // `fleet_reset = false` would be a step that does nothing.
+    for (const char* flag : {"fleet_reset", "reset_messages"}) {
+        const auto set = step.Boolean(flag);
+        if (set && !*set) step.Problem(flag, "must be true (a step takes one action; false would be none)");
+    }
     if (step.Boolean("fleet_reset").value_or(false)) return FleetResetAction{};
     if (step.Boolean("reset_messages").value_or(false)) return MessageResetAction{};
     if (const auto program = step.String("autopilot")) {
@@ -399,6 +419,8 @@ std::optional<Step> ScenarioReader::ReadStep(const toml::table& table) {
     step.at = ReadTime(reader, "at", kRunSeconds);
     step.after = ReadTime(reader, "after", kRunSeconds).value_or(0.0);
     if (step.at && reader.Has("when")) reader.Problem("at", "cannot be combined with 'when'");
+    // A step at a fixed time waits for nothing before it.
+    if (step.at && reader.Has("after")) reader.Problem("after", "cannot be combined with 'at'");
     step.when = ReadCondition(reader);
     auto action = ReadAction(reader);
     if (!action) return std::nullopt;
@@ -446,18 +468,33 @@ void ScenarioReader::ReadExpected(TableReader& root) {
 
 }  // namespace
 
+namespace {
+
+// Digits, and for the seconds a fraction after a point: no sign, exponent,
+// space or other spelling that from_chars would take ("-0" read as 0 made
+// "-0:00:01" one second).
+bool IsClockPart(std::string_view part, bool seconds) {
+    const std::size_t point = seconds ? part.find('.') : std::string_view::npos;
+    const std::string_view whole = part.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : part.substr(point + 1);
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(whole) && (point == std::string_view::npos || digits(fraction));
+}
+
+}  // namespace
+
 std::optional<double> ParseClockText(std::string_view text) {
     double total = 0.0;
     int parts = 0;
     while (true) {
         const std::size_t colon = text.find(':');
         const std::string_view part = text.substr(0, colon);
+        if (!IsClockPart(part, colon == std::string_view::npos)) return std::nullopt;
         double value = 0.0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value) ||
-            value < 0.0) {
-            return std::nullopt;
-        }
+        // Too many digits for a double is out of range, not 0.
+        if (std::from_chars(part.data(), part.data() + part.size(), value).ec != std::errc()) return std::nullopt;
         if (parts > 0 && value >= 60.0) return std::nullopt;
         total = total * 60.0 + value;
         if (++parts > 3) return std::nullopt;

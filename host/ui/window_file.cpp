@@ -1,5 +1,7 @@
 #include "ui/window_file.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "common/toml_reader.h"
@@ -8,11 +10,21 @@
 namespace simhost {
 namespace {
 
-thermix::Tag ReadTag(TableReader& reader) {
+// The line where each tag of the window was first given: the plug-in and
+// the scenario find a popup or button by its tag, so a second one of the
+// same tag could never be reached.
+using TagLines = std::map<thermix::Tag, std::uint32_t>;
+
+thermix::Tag ReadTag(TableReader& reader, TagLines& seen) {
     reader.Require("tag");
     const std::string text = reader.String("tag").value_or("????");
     const auto tag = TagFromText(text);
     if (!tag) reader.Problem("tag", "must be exactly four characters");
+    const toml::node* node = reader.Node().get("tag");
+    if (tag && node != nullptr) {
+        const auto [first, added] = seen.emplace(*tag, node->source().begin.line);
+        if (!added) reader.Problem("tag", fmt::format("\"{}\" is given twice (first on line {})", text, first->second));
+    }
     return tag.value_or(0);
 }
 
@@ -56,18 +68,19 @@ WindowTemplate LoadWindowTemplate(const std::string& path) {
     }
     WindowTemplate window;
     window.title = reader.String("title").value_or("");
-    ForEachTable(reader, "popup", [&window](TableReader& popup) {
+    TagLines tags;
+    ForEachTable(reader, "popup", [&window, &tags](TableReader& popup) {
         popup.RejectUnknownKeys({"tag", "label", "lines"});
         PopupTemplate entry;
-        entry.tag = ReadTag(popup);
+        entry.tag = ReadTag(popup, tags);
         entry.label = popup.String("label").value_or("");
         entry.lines = ReadLines(popup);
         window.popups.push_back(std::move(entry));
     });
-    ForEachTable(reader, "button", [&window](TableReader& button) {
+    ForEachTable(reader, "button", [&window, &tags](TableReader& button) {
         button.RejectUnknownKeys({"tag", "label"});
         ButtonTemplate entry;
-        entry.tag = ReadTag(button);
+        entry.tag = ReadTag(button, tags);
         entry.label = button.String("label").value_or("");
         window.buttons.push_back(std::move(entry));
     });

@@ -1,6 +1,7 @@
 #include "world/airfield_database.h"
 
 #include <limits>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -15,12 +16,48 @@ constexpr Range kStripHalfWidthFeet = Above(0.0, 5000.0, "ft");
 constexpr Range kLatitudeDegrees{-90.0, 90.0, "degrees"};
 constexpr Range kLongitudeDegrees{-180.0, 180.0, "degrees"};
 
+// Where each name was first given: a second airfield, runway or runway end
+// of the same name could never be found by it.
+using FirstLines = std::map<std::string, std::uint32_t, std::less<>>;
+
+// Records a problem at `name` when its text was given before.
+void CheckUnique(const toml::node* name, std::string_view what, FirstLines& seen, DocumentProblems& problems) {
+    if (name == nullptr || !name->is_string()) return;
+    const std::string& text = name->as_string()->get();
+    const auto [first, added] = seen.emplace(text, name->source().begin.line);
+    if (!added)
+        problems.Add(name, fmt::format("{} \"{}\" is named twice (first on line {})", what, text, first->second));
+}
+
+// Names are looked up as given; an empty one would stand for nothing.
+void RequireNonEmpty(TableReader& reader, std::string_view key) {
+    const toml::node* name = reader.Node().get(key);
+    if (name != nullptr && name->is_string() && name->as_string()->get().empty()) {
+        reader.Problem(key, "must not be empty");
+    }
+}
+
+void CheckRunwayNames(const toml::array& runways, DocumentProblems& problems) {
+    FirstLines runwayNames;
+    FirstLines endNames;
+    for (const toml::node& node : runways) {
+        const toml::table* runway = node.as_table();
+        if (runway == nullptr) continue;
+        CheckUnique(runway->get("name"), "airfield.runway: runway", runwayNames, problems);
+        for (const char* side : {"first", "second"}) {
+            CheckUnique(runway->at_path(std::string(side) + ".end").node(),
+                        fmt::format("airfield.runway.{}: runway end", side), endNames, problems);
+        }
+    }
+}
+
 RunwayEnd ReadEnd(const toml::table& table, const std::string& context, double elevation, DocumentProblems& problems) {
     TableReader reader(table, context, problems);
     reader.RejectUnknownKeys({"end", "heading_deg", "north", "east"});
     for (const char* key : {"end", "heading_deg", "north", "east"}) reader.Require(key);
     RunwayEnd end;
     end.name = reader.String("end").value_or("");
+    RequireNonEmpty(reader, "end");
     end.headingDegrees = reader.Number("heading_deg", kHeadingDegrees).value_or(0.0);
     end.threshold = {reader.Number("north", kPlaneCoordinate).value_or(0.0),
                      reader.Number("east", kPlaneCoordinate).value_or(0.0), elevation};
@@ -63,6 +100,7 @@ Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
     for (const char* key : {"ident", "north", "east", "elevation_ft"}) reader.Require(key);
     Airfield airfield;
     airfield.ident = reader.String("ident").value_or("");
+    RequireNonEmpty(reader, "ident");
     airfield.name = reader.String("name").value_or(airfield.ident);
     airfield.reference = {reader.Number("north", kPlaneCoordinate).value_or(0.0),
                           reader.Number("east", kPlaneCoordinate).value_or(0.0),
@@ -81,6 +119,7 @@ Airfield ReadAirfield(const toml::table& table, DocumentProblems& problems) {
             }
             airfield.runways.push_back(ReadRunway(*node.as_table(), "airfield.runway", airfield.Elevation(), problems));
         }
+        CheckRunwayNames(*runways, problems);
     }
     return airfield;
 }
@@ -100,6 +139,7 @@ void AirfieldDatabase::Load(const toml::table& document, const std::string& sour
     TableReader reader(document, "database", problems);
     reader.RejectUnknownKeys({"airfield"});
     std::vector<Airfield> loaded;
+    FirstLines idents;
     if (const toml::array* airfields = reader.Array("airfield")) {
         for (const toml::node& node : *airfields) {
             if (!node.is_table()) {
@@ -110,6 +150,7 @@ void AirfieldDatabase::Load(const toml::table& document, const std::string& sour
             if (Find(airfield.ident) != nullptr) {
                 problems.Add(&node, fmt::format("airfield '{}' is already known", airfield.ident));
             }
+            CheckUnique(node.as_table()->get("ident"), "airfield", idents, problems);
             loaded.push_back(std::move(airfield));
         }
     }

@@ -26,7 +26,7 @@ ObjectModel LoadObjectModel(const std::string& path) {
     if (format != kModelFormat) reader.Problem("format", std::string("must be \"") + kModelFormat + "\"");
     model.typeName = reader.String("type").value_or("");
     if (model.typeName.empty() && reader.Has("type")) reader.Problem("type", "must not be empty");
-    model.sizeFactor = static_cast<float>(reader.Number("size_factor", kSizeFactor).value_or(1.0));
+    model.sizeFactor = reader.Float("size_factor", kSizeFactor).value_or(1.0f);
     model.colour = reader.String("colour").value_or("#000000");
     if (!IsColourText(model.colour)) reader.Problem("colour", "must be \"#rrggbb\"");
     problems.ThrowIfAny();

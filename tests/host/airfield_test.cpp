@@ -129,6 +129,26 @@ TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
          "db.toml:7: airfield: 'longitude_deg' must be -180 to 180 degrees (not -180.5)"},
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\nlatitude_deg = nan\nlongitude_deg = 0\n",
          "db.toml:6: airfield: 'latitude_deg' must be -90 to 90 degrees (not nan)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 9223372036854775807\n",
+         "db.toml:5: airfield: 'elevation_ft' must be -1500 to 30000 ft (not 9223372036854775807)"},
+        // Every airfield, runway and runway end is found by its name, so each
+        // name is given once (and is not empty).
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n"
+         "[[airfield]]\nident = \"X\"\nnorth = 10\neast = 0\nelevation_ft = 1\n",
+         "db.toml:7: airfield \"X\" is named twice (first on line 2)"},
+        {"[[airfield]]\nident = \"\"\nnorth = 0\neast = 0\nelevation_ft = 1\n", "db.toml:2: airfield: 'ident' must not be empty"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
+         "first = { end = \"01\", heading_deg = 10, north = 0, east = 0 }\nsecond = { end = \"01\", heading_deg = 190, north = 1, east = 0 }\n",
+         "db.toml:10: airfield.runway.second: runway end \"01\" is named twice (first on line 9)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
+         "first = { end = \"01\", heading_deg = 10, north = 0, east = 0 }\nsecond = { end = \"19\", heading_deg = 190, north = 1, east = 0 }\n"
+         "[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
+         "first = { end = \"19\", heading_deg = 10, north = 0, east = 0 }\nsecond = { end = \"02\", heading_deg = 190, north = 1, east = 0 }\n",
+         "db.toml:12: airfield.runway: runway \"1\" is named twice (first on line 7)\n"
+         "db.toml:14: airfield.runway.first: runway end \"19\" is named twice (first on line 10)"},
+        {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
+         "first = { end = \"\", heading_deg = 10, north = 0, east = 0 }\nsecond = { end = \"19\", heading_deg = 190, north = 1, east = 0 }\n",
+         "db.toml:9: airfield.runway.first: 'end' must not be empty"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

@@ -79,18 +79,20 @@ TEST(DataFilesTest, TheThreeModelsEachHaveTheirOwnColour) {
     EXPECT_EQ(colours.size(), 3u);
 }
 
-class MalformedModelTest : public testing::Test {
+// Each test writes its file in a folder of its own (the tests run at once).
+class MalformedFileTest : public testing::Test {
 protected:
     std::string Write(const std::string& text) {
         std::ofstream(path_) << text;
         return path_.string();
     }
-    void TearDown() override { std::filesystem::remove(path_); }
 
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() / "simhost_malformed_model.boy";
+    testing_support::ScratchFolder folder_{std::string("malformed_") +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name()};
+    std::filesystem::path path_ = folder_ / "file.toml";
 };
 
-TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
+TEST_F(MalformedFileTest, AModelIsRefusedWithFileAndLine) {
     // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 0.1\ncolour = \"red\"\n", ":4: model: 'colour' must be \"#rrggbb\""},
@@ -104,6 +106,8 @@ TEST_F(MalformedModelTest, AreRefusedWithFileAndLine) {
         {"format = \"simhost-model 1\"\ntype = \"GL\\u009b1\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":2: model: 'type' holds the control character U+009B"},
         {"format = \"simhost-model 1\"\ntype = \"GL\tD\"\nsize_factor = 1\ncolour = \"#000000\"\n", ":2: model: 'type' holds the control character U+0009"},
         {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 1\ncolour = \"#000000\"\n\"k\\u001b]0;\" = 1\n", ":5: model: unknown key 'k\\u001b]0;'"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 1e-50\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not 1e-50, which is 0 in single precision)"},
+        {"format = \"simhost-model 1\"\ntype = \"X\"\nsize_factor = 9007199254740993\ncolour = \"#000000\"\n", ":3: model: 'size_factor' must be more than 0 and at most 10 (not 9007199254740993)"},
     };
     // clang-format on
     for (const auto& [text, message] : cases) {
@@ -148,6 +152,28 @@ TEST(DataFilesTest, AControlCharacterInAnyTextIsRefusedWithFileAndLine) {
             ADD_FAILURE() << "accepted";
         } catch (const DocumentError& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// The plug-in and the scenario find a popup or button by its tag.
+TEST_F(MalformedFileTest, AWindowGivingATagTwiceIsRefusedWithBothLines) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[[popup]]\ntag = \"npop\"\n[[popup]]\ntag = \"npop\"\n",
+         ":6: popup: 'tag' \"npop\" is given twice (first on line 4)"},
+        {"[[popup]]\ntag = \"npop\"\n[[button]]\ntag = \"npop\"\n",
+         ":6: button: 'tag' \"npop\" is given twice (first on line 4)"},
+        {"[[button]]\ntag = \"okbt\"\n[[button]]\ntag = \"okbt\"\n",
+         ":6: button: 'tag' \"okbt\" is given twice (first on line 4)"},
+    };
+    for (const auto& [items, message] : cases) {
+        SCOPED_TRACE(items);
+        const std::string path = Write(std::string("format = \"simhost-window 1\"\ntitle = \"W\"\n") + items);
+        try {
+            LoadWindowTemplate(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const DocumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(path + message), std::string::npos) << error.what();
         }
     }
 }

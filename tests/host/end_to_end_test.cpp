@@ -336,11 +336,24 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"/nonexistent/scenario.toml"}, 2, "scenario"},
         {{"--trace", "/nonexistent/trace.csv"}, 2, "cannot write /nonexistent/trace.csv"},
         {{"--calendar-time", "67768036191676800", "--plot", ::testing::TempDir() + "p.svg"}, 2,
-         "--calendar-time: Value 67768036191676800 not in range 0 to 253402300799"},
-        {{"--calendar-time", "-1"}, 2, "--calendar-time: Value -1 not in range 0 to 253402300799"},
-        {{"--trace-every", "0"}, 2, "--trace-every: Value 0 not in range 1 to 1000000"},
-        {{"--trace-every", "4294967297"}, 2, "--trace-every: Value 4294967297 not in range 1 to 1000000"},
+         "--calendar-time: must be 0 to 253402300799 seconds since 1970 (not 67768036191676800)"},
+        {{"--calendar-time", "-1"}, 2, "--calendar-time: must be 0 to 253402300799 seconds since 1970 (not -1)"},
+        {{"--calendar-time", " 5"}, 2, "--calendar-time: must be a whole number: 0 to 253402300799 seconds since 1970 (not \" 5\")"},
+        {{"--calendar-time", "1e9"}, 2, "--calendar-time: must be a whole number"},
+        {{"--trace-every", "0"}, 2, "--trace-every: must be 1 to 1000000 frames (not 0)"},
+        {{"--trace-every", "4294967297"}, 2, "--trace-every: must be 1 to 1000000 frames (not 4294967297)"},
+        {{"--trace-every", "0x10", "--trace", ::testing::TempDir() + "t.csv"}, 2, "--trace-every: must be a whole number"},
         {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
+        // Options that cannot mean what they say: a file of no name, a
+        // setting given twice, a refinement of an output not asked for.
+        {{"--trace", ""}, 2, "--trace: must not be empty"},
+        {{"--igc", ""}, 2, "--igc: must not be empty"},
+        {{"--runs-csv", ""}, 2, "--runs-csv: must not be empty"},
+        {{"--plugin", ""}, 2, "--plugin: must not be empty"},
+        {{"--live", "--live-page", ""}, 2, "--live-page: must not be empty"},
+        {{"--trace-every", "10"}, 2, "--trace-every requires --trace"},
+        {{"--set", "wind.speed_kt=5", "--set", "world.wind.speed_kt=6"}, 2, "--set: names world.wind.speed_kt twice"},
+        {{"--port", "8080x", "--live"}, 2, "--port: must be a whole number: 0 to 65535 (not \"8080x\")"},
     };
     // clang-format on
     for (const Case& c : cases) {

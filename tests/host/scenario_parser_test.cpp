@@ -123,6 +123,34 @@ TEST(ScenarioParserTest, NumbersOutsideTheirRangeAreRefused) {
         {"[programs]\ntow = [ { leg = \"taxi\", runway = \"09\", beside_ft = 2500 } ]\n", "bad.toml:2: autopilot leg: 'beside_ft' must be -2000 to 2000 ft (not 2500)"},
         {"[programs]\ntow = [ { leg = \"land\", runway = \"09\", aim_ft = -1 } ]\n", "bad.toml:2: autopilot leg: 'aim_ft' must be 0 to 20000 ft (not -1)"},
         {"[programs]\ntow = [ { leg = \"land\", runway = \"09\", along_ft = 5 } ]\n", "bad.toml:2: autopilot leg: unknown key 'along_ft'"},
+        // Whole numbers beyond 2^53 have no double of their own.
+        {"[world]\nstart_time = 9007199254740993\n", "bad.toml:2: [world]: 'start_time' must be 0 to 86400 seconds (not 9007199254740993)"},
+        {"[world]\ntime_limit = 9223372036854775807\n", "bad.toml:2: [world]: 'time_limit' must be more than 0 and at most 86400 seconds (not 9223372036854775807)"},
+        {"[aircraft]\nsize_factor = -9223372036854775808\n", "bad.toml:2: [aircraft]: 'size_factor' must be more than 0 and at most 10 (not -9223372036854775808)"},
+        {"[[world.hill]]\nnorth = 9007199254740993\neast = 0\nradius_ft = 100\nheight_ft = 10\n", "bad.toml:2: [[world.hill]]: 'north' must be -100000 to 100000 arc-seconds (not 9007199254740993)"},
+        {"[programs]\ntow = [ { leg = \"hold\", seconds = 18014398509481985 } ]\n", "bad.toml:2: autopilot leg: 'seconds' must be 0 to 86400 seconds (not 18014398509481985)"},
+        // The range holds for the value as it is used: the size in single precision.
+        {"[aircraft]\nsize_factor = 1e-50\n", "bad.toml:2: [aircraft]: 'size_factor' must be more than 0 and at most 10 (not 1e-50, which is 0 in single precision)"},
+    };
+    // clang-format on
+    ExpectEachRefused(cases);
+}
+
+// What a file says must be what the run does: keys that a step would drop
+// without a word, and names that are empty, are refused.
+TEST(ScenarioParserTest, WhatCannotMeanWhatItSaysIsRefused) {
+    // clang-format off
+    const BadScenario cases[] = {
+        {"[[step]]\nafter = 1\nfleet_reset = false\n", "bad.toml:3: [[step]]: 'fleet_reset' must be true"},
+        {"[[step]]\nafter = 1\nreset_messages = false\n", "bad.toml:3: [[step]]: 'reset_messages' must be true"},
+        {"[[step]]\nafter = 1\nmenu = \"Plugins > Gliders\"\nwindow = \"gldw\"\n", "bad.toml:4: [[step]]: 'window' belongs only to a 'choose' or 'press' step"},
+        {"[[step]]\nafter = 1\nmenu = \"Plugins > Gliders\"\npopup = \"npop\"\n", "bad.toml:4: [[step]]: 'popup' belongs only to a 'choose' step"},
+        {"[[step]]\nafter = 1\npress = \"okbt\"\nwindow = \"gldw\"\npopup = \"npop\"\n", "bad.toml:5: [[step]]: 'popup' belongs only to a 'choose' step"},
+        {"[[step]]\nafter = 1\nkey = \"G\"\nwindow = \"gldw\"\n", "bad.toml:4: [[step]]: 'window' belongs only"},
+        {"[[step]]\nat = 5\nafter = 1\nkey = \"G\"\n", "bad.toml:3: [[step]]: 'after' cannot be combined with 'at'"},
+        {"[world]\nstart_time = \"-0:00:01\"\n", "bad.toml:2: [world]: 'start_time' must be a time such as"},
+        {"[world]\nairfield = \"\"\n", "bad.toml:2: [world]: 'airfield' must not be empty (without it the field is THMX)"},
+        {"[aircraft]\nstart = \"\"\n", "bad.toml:2: [aircraft]: 'start' must not be empty"},
     };
     // clang-format on
     ExpectEachRefused(cases);
@@ -248,6 +276,7 @@ TEST(ScenarioParserTest, TheDefaultScenarioChoosesThreeGlidersAndTowsEachOnce) {
 }
 
 TEST(ScenarioParserTest, ClockTexts) {
+    const std::string tooManyDigits(400, '9');  // beyond every double, not 0
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"14:05:30", 14 * 3600 + 5 * 60 + 30},
         {"5:30", 330.0},
@@ -258,6 +287,19 @@ TEST(ScenarioParserTest, ClockTexts) {
         {"a:b", std::nullopt},
         {"1:2:3:4", std::nullopt},
         {"-5", std::nullopt},
+        {"10:30:15.25", 37815.25},
+        // Only digits, and a fraction of the seconds: no sign, exponent,
+        // space or fraction of an hour or minute.
+        {"-0:00:01", std::nullopt},
+        {"+1:00", std::nullopt},
+        {"1e3", std::nullopt},
+        {" 5", std::nullopt},
+        {"1.5:30", std::nullopt},
+        {"1:.5", std::nullopt},
+        {"1:5.", std::nullopt},
+        {"1::5", std::nullopt},
+        {"inf", std::nullopt},
+        {tooManyDigits.c_str(), std::nullopt},
     };
     for (const auto& [text, seconds] : cases) {
         SCOPED_TRACE(text);

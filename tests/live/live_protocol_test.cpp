@@ -92,6 +92,11 @@ TEST(LiveProtocol, RefusesEveryMalformedClassWithItsCode) {
         {R"({"type":"sim","version":1,"command":"explode"})", "bad_field"},
         {R"({"type":"sim","version":1,"command":"speed","speed":3})", "bad_field"},
         {R"({"type":"sim","version":1,"command":"speed"})", "bad_field"},
+        // A key given twice: the parser would keep the last, silently.
+        {R"({"type":"sim","version":1,"command":"pause","command":"stop"})", "malformed"},
+        {R"({"type":"sim","type":"controls","version":1,"command":"pause"})", "malformed"},
+        {R"({"type":"sim","version":1,"version":1,"command":"pause"})", "malformed"},
+        {R"({"type":"sim","version":1,"command":"pause","x":{"a":1,"a":2}})", "malformed"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseClientMessage(c.text);
@@ -124,6 +129,21 @@ TEST(LiveProtocol, AnErrorQuotesAtMostAFewBytesOfTheClientsTextAndNoControlChara
         EXPECT_LT(error->detail.size(), 80u) << error->detail;
         for (const char ch : error->detail) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error->detail;
     }
+}
+
+TEST(LiveProtocol, ARepeatedKeyIsNamedAndOnlyARepeatIsRefused) {
+    const auto detail = [](const std::string& text) {
+        const auto parsed = ParseClientMessage(text);
+        const auto* error = std::get_if<ProtocolError>(&parsed);
+        return error != nullptr ? error->detail : std::string("accepted");
+    };
+    EXPECT_EQ(detail(R"({"type":"sim","version":1,"command":"pause","command":"stop"})"), "\"command\" is given twice");
+    EXPECT_EQ(detail(R"({"type":"sim","version":1,")" + std::string(100, 'k') + R"(":1,")" + std::string(100, 'k') +
+                     R"(":2,"command":"pause"})"),
+              "\"" + std::string(32, 'k') + "…\" is given twice");
+    // The same key in two objects, or nested, is no repeat.
+    EXPECT_EQ(detail(R"({"type":"sim","version":1,"command":"pause","x":{"command":1,"y":{"command":2}}})"),
+              "accepted");
 }
 
 TEST(LiveProtocol, AnErrorMessageCarriesItsCodeAndDetail) {
