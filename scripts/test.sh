@@ -40,6 +40,7 @@ STAGES=(
     "unit_tests fuzz"
     "run_script fuzz-hooks.sh 60"
     "run_script fuzz-mp.sh 30"
+    "run_script fuzz-readers.sh 30"
     "run_script static-analysis.sh"
     "run_script memcheck-simhost.sh"
     "run_script slurm-cluster-test.sh"

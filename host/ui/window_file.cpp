@@ -54,11 +54,8 @@ void ForEachTable(TableReader& reader, std::string_view key, Visit visit) {
     }
 }
 
-}  // namespace
-
-WindowTemplate LoadWindowTemplate(const std::string& path) {
-    const toml::table document = ParseTomlFile(path);
-    DocumentProblems problems(path);
+WindowTemplate ReadWindowTemplate(const toml::table& document, const std::string& source) {
+    DocumentProblems problems(source);
     TableReader reader(document, "window", problems);
     reader.RejectUnknownKeys({"format", "title", "popup", "button"});
     reader.Require("format");
@@ -86,6 +83,14 @@ WindowTemplate LoadWindowTemplate(const std::string& path) {
     });
     problems.ThrowIfAny();
     return window;
+}
+
+}  // namespace
+
+WindowTemplate LoadWindowTemplate(const std::string& path) { return ReadWindowTemplate(ParseTomlFile(path), path); }
+
+WindowTemplate ParseWindowTemplateText(std::string_view text, const std::string& sourceName) {
+    return ReadWindowTemplate(ParseTomlText(text, sourceName), sourceName);
 }
 
 }  // namespace simhost

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "thermix/tags.h"
@@ -37,7 +38,9 @@ struct WindowTemplate {
     std::vector<ButtonTemplate> buttons;
 };
 
-// Reads a window file; throws DocumentError naming the file and line.
+// Reads a window file, or a window file's text named `sourceName`; throws
+// DocumentError naming the file and line.
 WindowTemplate LoadWindowTemplate(const std::string& path);
+WindowTemplate ParseWindowTemplateText(std::string_view text, const std::string& sourceName);
 
 }  // namespace simhost

@@ -15,9 +15,10 @@ bool IsColourText(const std::string& text) {
     return true;
 }
 
-ObjectModel LoadObjectModel(const std::string& path) {
-    const toml::table document = ParseTomlFile(path);
-    DocumentProblems problems(path);
+namespace {
+
+ObjectModel ReadObjectModel(const toml::table& document, const std::string& source) {
+    DocumentProblems problems(source);
     TableReader reader(document, "model", problems);
     reader.RejectUnknownKeys({"format", "type", "size_factor", "colour", "description"});
     for (const char* key : {"format", "type", "size_factor", "colour"}) reader.Require(key);
@@ -31,6 +32,14 @@ ObjectModel LoadObjectModel(const std::string& path) {
     if (!IsColourText(model.colour)) reader.Problem("colour", "must be \"#rrggbb\"");
     problems.ThrowIfAny();
     return model;
+}
+
+}  // namespace
+
+ObjectModel LoadObjectModel(const std::string& path) { return ReadObjectModel(ParseTomlFile(path), path); }
+
+ObjectModel ParseObjectModelText(std::string_view text, const std::string& sourceName) {
+    return ReadObjectModel(ParseTomlText(text, sourceName), sourceName);
 }
 
 }  // namespace simhost

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace simhost {
 
@@ -18,8 +19,10 @@ struct ObjectModel {
     std::string colour;
 };
 
-// Reads a model file; throws DocumentError naming the file and line.
+// Reads a model file, or a model file's text named `sourceName`; throws
+// DocumentError naming the file and line.
 ObjectModel LoadObjectModel(const std::string& path);
+ObjectModel ParseObjectModelText(std::string_view text, const std::string& sourceName);
 
 // True for "#rrggbb" with hexadecimal digits.
 bool IsColourText(const std::string& text);
