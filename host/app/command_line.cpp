@@ -47,7 +47,7 @@ CLI::Validator NumberIn(const Range& range) {
             if (!range.Holds(value)) return fmt::format("must be {} (not {})", range.Text(), text);
             return std::string();
         },
-        "NUMBER");
+        fmt::format("({})", range.Text()));
 }
 
 CLI::Validator WholeNumberIn(const Range& range) {
@@ -63,7 +63,7 @@ CLI::Validator WholeNumberIn(const Range& range) {
             }
             return std::string();
         },
-        "WHOLE NUMBER");
+        fmt::format("({})", range.Text()));
 }
 
 // A file or folder named by an empty text: nothing would be written or
