@@ -189,13 +189,17 @@ TEST(SweepEndToEndTest, BadSweepArgumentsEndWithAClearMessage) {
          "--separation-ft: must be more than 0 and at most 1000000 ft (not nan)"},
         {{"sweep", kOneGlider, "--runs", "2", "--separation-ft", "0", "--out", out},
          "--separation-ft: must be more than 0 and at most 1000000 ft (not 0)\n"},
-        {{"sweep", kOneGlider, "--runs", "0x10", "--out", out}, "--runs: must be a whole number: 1 to 1000000 runs"},
+        {{"sweep", kOneGlider, "--runs", "0x10", "--out", out},
+         "--runs: must be a whole number: 1 to 1000000000 runs (not \"0x10\")"},
         {{"sweep", kOneGlider, "--runs", "2", "--out", ""}, "--out: must not be empty"},
         // A single run's options would be dropped by a sweep.
         {{"sweep", kOneGlider, "--runs", "2", "--set", "wind.speed_kt=5", "--out", out},
          "--set: applies to a single run, not to simhost sweep"},
         {{"--calendar-time", "5", "sweep", kOneGlider, "--runs", "2", "--out", out},
          "--calendar-time: applies to a single run, not to simhost sweep"},
+        {{"--trace", "t.csv", "sweep-merge", SIMHOST_DATA_DIR, "--out", out},
+         "--trace: applies to a single run, not to simhost sweep-merge"},
+        {{"sweep-merge", SIMHOST_DATA_DIR, "--out", ""}, "--out: must not be empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
