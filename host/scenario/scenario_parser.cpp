@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "common/toml_reader.h"
+#include "ui/tag_text.h"
 #include "world/file_ranges.h"
 #include "world/home_airfield.h"
 #include "world/sim_clock.h"
@@ -353,6 +354,23 @@ std::optional<Condition> ScenarioReader::ReadCondition(TableReader& step) {
     return std::nullopt;
 }
 
+// The texts a step finds things by: an empty one would find nothing, and a
+// window or popup is found by its four-character tag; either would only
+// fail once the run reached the step.
+void CheckNamesFound(TableReader& step) {
+    const auto text = [&step](const char* key) -> std::optional<std::string> {
+        const toml::node* node = step.Node().get(key);
+        if (node == nullptr || !node->is_string()) return std::nullopt;
+        return node->as_string()->get();
+    };
+    for (const char* key : {"choose", "press", "key"}) {
+        if (text(key) == "") step.Problem(key, "must not be empty");
+    }
+    for (const char* key : {"window", "popup"}) {
+        if (const auto tag = text(key); tag && !TagFromText(*tag)) step.Problem(key, "must be a four-character tag");
+    }
+}
+
 std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
     int actions = 0;
     for (const char* key : {"menu", "choose", "press", "key", "fleet_reset", "reset_messages", "autopilot"}) {
@@ -370,6 +388,7 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
     if (step.Has("window") && !step.Has("choose") && !step.Has("press")) {
         step.Problem("window", "belongs only to a 'choose' or 'press' step");
     }
+    CheckNamesFound(step);
     if (const auto menu = step.String("menu")) {
         const std::size_t separator = menu->find('>');
         if (separator == std::string::npos) {
@@ -381,7 +400,9 @@ std::optional<Action> ScenarioReader::ReadAction(TableReader& step) {
             text.erase(text.find_last_not_of(' ') + 1);
             return text;
         };
-        return MenuAction{trim(menu->substr(0, separator)), trim(menu->substr(separator + 1))};
+        MenuAction action{trim(menu->substr(0, separator)), trim(menu->substr(separator + 1))};
+        if (action.menu.empty() || action.item.empty()) step.Problem("menu", "must name both the menu and the item");
+        return action;
     }
     if (const auto line = step.String("choose")) {
         step.Require("window");

@@ -136,7 +136,8 @@ TEST(AirfieldDatabaseTest, ABadDatabaseIsRefusedWithTheLine) {
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n"
          "[[airfield]]\nident = \"X\"\nnorth = 10\neast = 0\nelevation_ft = 1\n",
          "db.toml:7: airfield \"X\" is named twice (first on line 2)"},
-        {"[[airfield]]\nident = \"\"\nnorth = 0\neast = 0\nelevation_ft = 1\n", "db.toml:2: airfield: 'ident' must not be empty"},
+        {"[[airfield]]\nident = \"\"\nnorth = 0\neast = 0\nelevation_ft = 1\n",
+         "db.toml:2: airfield: 'ident' must not be empty"},
         {"[[airfield]]\nident = \"X\"\nnorth = 0\neast = 0\nelevation_ft = 1\n[[airfield.runway]]\nname = \"1\"\nkind = 4\n"
          "first = { end = \"01\", heading_deg = 10, north = 0, east = 0 }\nsecond = { end = \"01\", heading_deg = 190, north = 1, east = 0 }\n",
          "db.toml:10: airfield.runway.second: runway end \"01\" is named twice (first on line 9)"},

@@ -151,6 +151,13 @@ TEST(ScenarioParserTest, WhatCannotMeanWhatItSaysIsRefused) {
         {"[world]\nstart_time = \"-0:00:01\"\n", "bad.toml:2: [world]: 'start_time' must be a time such as"},
         {"[world]\nairfield = \"\"\n", "bad.toml:2: [world]: 'airfield' must not be empty (without it the field is THMX)"},
         {"[aircraft]\nstart = \"\"\n", "bad.toml:2: [aircraft]: 'start' must not be empty"},
+        // What a step finds nothing by fails when the file is read, not when
+        // the run reaches the step.
+        {"[[step]]\nafter = 1\nkey = \"\"\n", "bad.toml:3: [[step]]: 'key' must not be empty"},
+        {"[[step]]\nafter = 1\nmenu = \"Plugins > \"\n", "bad.toml:3: [[step]]: 'menu' must name both the menu and the item"},
+        {"[[step]]\nafter = 1\nchoose = \"\"\nwindow = \"gldw\"\npopup = \"npop\"\n", "bad.toml:3: [[step]]: 'choose' must not be empty"},
+        {"[[step]]\nafter = 1\npress = \"okbt\"\nwindow = \"gliders\"\n", "bad.toml:4: [[step]]: 'window' must be a four-character tag"},
+        {"[[step]]\nafter = 1\nchoose = \"x\"\nwindow = \"gldw\"\npopup = \"\"\n", "bad.toml:5: [[step]]: 'popup' must be a four-character tag"},
     };
     // clang-format on
     ExpectEachRefused(cases);
