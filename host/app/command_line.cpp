@@ -37,33 +37,31 @@ constexpr Range kSeparationFeet = Above(0, 1000000, "ft");
 // out in full (no spaces, no hexadecimal), finite and within its range,
 // which the refusal states.
 CLI::Validator NumberIn(const Range& range) {
-    return CLI::Validator(
-        [range](const std::string& text) {
-            double value = 0.0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-                return fmt::format("must be a number: {} (not \"{}\")", range.Text(), text);
-            }
-            if (!range.Holds(value)) return fmt::format("must be {} (not {})", range.Text(), text);
-            return std::string();
-        },
-        fmt::format("({})", range.Text()));
+    return {[range](const std::string& text) {
+                double value = 0.0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+                    return fmt::format("must be a number: {} (not \"{}\")", range.Text(), text);
+                }
+                if (!range.Holds(value)) return fmt::format("must be {} (not {})", range.Text(), text);
+                return std::string();
+            },
+            fmt::format("({})", range.Text())};
 }
 
 CLI::Validator WholeNumberIn(const Range& range) {
-    return CLI::Validator(
-        [range](const std::string& text) {
-            std::int64_t value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size()) {
-                return fmt::format("must be a whole number: {} (not \"{}\")", range.Text(), text);
-            }
-            if (error != std::errc() || !range.Holds(static_cast<double>(value))) {
-                return fmt::format("must be {} (not {})", range.Text(), text);
-            }
-            return std::string();
-        },
-        fmt::format("({})", range.Text()));
+    return {[range](const std::string& text) {
+                std::int64_t value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size()) {
+                    return fmt::format("must be a whole number: {} (not \"{}\")", range.Text(), text);
+                }
+                if (error != std::errc() || !range.Holds(static_cast<double>(value))) {
+                    return fmt::format("must be {} (not {})", range.Text(), text);
+                }
+                return std::string();
+            },
+            fmt::format("({})", range.Text())};
 }
 
 // A file or folder named by an empty text: nothing would be written or
