@@ -14,8 +14,8 @@ namespace {
 // A folder of this process's own, so that builds testing at once do not
 // write each other's files.
 std::filesystem::path Scratch(const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("sweep_state_test_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("sweep_state_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder / name;
 }
