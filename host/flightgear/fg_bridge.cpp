@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/timeline.h"
 #include "scenario/step_driver.h"
 #include "world/world.h"
 
@@ -40,6 +41,9 @@ FgBridge::FgBridge(ScenarioFlight& flight, MpLink& mp, PropertyLink* properties,
         properties_->Subscribe(kEventProperty, kNoEventYet);
         properties_->Subscribe(kSpeedUpProperty);
         properties_->Set("/thermix/connected", "1");
+        for (const std::string& line : BindFlightGearKeys(flight_.Ui().keys)) {
+            flight_.Events().Event(EventKind::kKey, line);
+        }
     }
 }
 

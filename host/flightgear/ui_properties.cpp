@@ -1,5 +1,6 @@
 #include "flightgear/ui_properties.h"
 
+#include <array>
 #include <vector>
 
 #include <fmt/format.h>
@@ -8,6 +9,13 @@
 
 namespace simhost::flightgear {
 namespace {
+
+struct FlightGearKey {
+    std::string_view command;
+    std::string_view chord;
+};
+constexpr std::array<FlightGearKey, 2> kFlightGearKeys = {
+    {{"Glider Attached", "Shift+J"}, {"Glider Detached", "Shift+K"}}};
 
 std::vector<std::string> SplitBars(std::string_view value) {
     std::vector<std::string> parts;
@@ -83,6 +91,20 @@ std::optional<Action> ParseAddonEvent(std::string_view value) {
     if (kind == "press" && parts.size() == 4) return ButtonAction{parts[2], parts[3]};
     if (kind == "key" && parts.size() == 3) return KeyAction{parts[2]};
     return std::nullopt;
+}
+
+std::vector<std::string> BindFlightGearKeys(KeyBindings& keys) {
+    std::vector<std::string> rebound;
+    for (const FlightGearKey& key : kFlightGearKeys) {
+        const KeyCommand* command = keys.FindCommand(std::string(key.command));
+        if (command == nullptr) continue;
+        const std::string label = command->label;
+        const KeyChord chord = *ParseKeyChord(key.chord);
+        rebound.push_back(fmt::format("\"{}\" bound to {} in FlightGear (the plug-in's {})", label, KeyChordName(chord),
+                                      KeyChordName(command->binding)));
+        keys.Bind(command->command, label, chord);
+    }
+    return rebound;
 }
 
 }  // namespace simhost::flightgear

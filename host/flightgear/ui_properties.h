@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scenario/scenario.h"
 #include "ui/ui_state.h"
@@ -29,5 +30,13 @@ std::map<std::string, std::string> UiProperties(const UiState& ui, double now);
 // tag|popup tag|line", "serial|press|window tag|button", "serial|key|command
 // label". Nothing for anything else (the caller reports it).
 std::optional<Action> ParseAddonEvent(std::string_view value);
+
+// Binds the plug-in's two tow commands, once it has registered them, to the
+// keys they have in FlightGear: Shift+J "Glider Attached" and Shift+K
+// "Glider Detached" (the plug-in's own G and Shift+G work FlightGear's
+// landing gear; J and K with Shift are free in FlightGear's keyboard file).
+// The add-on takes the keys from the published bindings, so these are the
+// keys FlightGear answers to. Returns one line for each command rebound.
+std::vector<std::string> BindFlightGearKeys(KeyBindings& keys);
 
 }  // namespace simhost::flightgear

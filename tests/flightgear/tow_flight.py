@@ -2,11 +2,13 @@
 """The end-to-end test's tow flight and checks, through FlightGear's property
 server: the user's aircraft (the ufo, --fdm=null) is moved along Honolulu's
 runway 08L, climbs out and flies straight on; the gliders are chosen through
-the add-on's requests (as its menu entry, dialog and keys make them), the
-towed glider is checked on the rope's end, released, and checked landed and
-stopped on the runway. Screenshots of FlightGear's window go to --out."""
+the add-on's requests (as its menu entry and dialog make them), attached and
+released with the keys the host publishes for its two commands, pressed on
+FlightGear's window (X's XTEST), the towed glider checked on the rope's end,
+and checked landed and stopped on the runway. Screenshots of FlightGear's window go to --out."""
 
 import argparse
+import ctypes
 import math
 import os
 import socket
@@ -97,6 +99,49 @@ def screenshot(display, out, name):
     print(f"screenshot {path}" + ("" if shot.returncode == 0 else " failed"), flush=True)
 
 
+def press_key(display, chord):
+    """Presses a host chord ("Shift+J") on the display through XTEST, as a
+    user's keyboard would, with the pointer over FlightGear's window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    modifiers = {"Shift": b"Shift_L", "Ctrl": b"Control_L"}
+    *held, key = chord.split("+")
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise SystemExit(f"tow_flight: cannot open display {display}")
+    codes = [x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(modifiers[m])) for m in held]
+    codes.append(x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(key.lower().encode())))
+    xtst.XTestFakeMotionEvent(dpy, -1, 512, 384, 0)
+    for code in codes:
+        xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+        x11.XFlush(dpy)
+        time.sleep(0.05)
+    for code in reversed(codes):
+        xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+        x11.XFlush(dpy)
+        time.sleep(0.05)
+    x11.XCloseDisplay(dpy)
+
+
+def published_keys(props):
+    """The host's key commands as simhost publishes them: label to chord."""
+    keys = {}
+    for n in range(4):
+        label = props.get(f"/thermix/key[{n}]/label")
+        if label:
+            keys[label] = props.get(f"/thermix/key[{n}]/binding")
+    return keys
+
+
 def gliders(props):
     """FlightGear's multiplayer aircraft by callsign: their property folders."""
     found = {}
@@ -149,9 +194,19 @@ def main():
     time.sleep(2)
     screenshot(args.display, args.out, "parked.png")
 
-    # Attach, then the take-off roll and the climb, the glider on the rope.
-    props.set("/thermix/addon/request", "key|Glider Attached")
+    # In FlightGear the host's key model holds Shift+J and Shift+K for the
+    # two commands; the add-on takes the keys from what simhost publishes.
+    keys = published_keys(props)
+    print(f"published keys: {keys}", flush=True)
+    check(keys.get("Glider Attached") == "Shift+J" and keys.get("Glider Detached") == "Shift+K",
+          "simhost publishes Shift+J and Shift+K for the two commands")
+
+    # Attach with its key, then the take-off roll and the climb, the glider
+    # on the rope.
+    press_key(args.display, keys["Glider Attached"])
     time.sleep(3)
+    check("ATTACHED" in props.get("/thermix/notice/text"),
+          f"{keys['Glider Attached']} pressed on FlightGear's window attached GLD1")
     t0 = time.time()
     last, next_check = t0, t0
     along, height, speed = 0.0, 0.0, 0.0
@@ -191,18 +246,21 @@ def main():
     check(rope_checked >= 2, "the rope was checked through the climb")
 
     # Release low, close to the field, so that the circuit is short.
-    props.set("/thermix/addon/request", "key|Glider Detached")
+    press_key(args.display, keys["Glider Detached"])
     released = time.time()
     towed = gliders(props)["GLD1"]
     # The tow aircraft flies on and away.
     last = released
+    detach_noticed = False
     while time.time() - released < 8:
         now = time.time()
         step, last = now - last, now
         along += 65.0 * 0.5144 * step
         height += 25.0 * step
         place(along, height, 65.0)
+        detach_noticed = detach_noticed or "DETACHED" in props.get("/thermix/notice/text")
         time.sleep(0.05)
+    check(detach_noticed, f"{keys['Glider Detached']} pressed on FlightGear's window released GLD1")
     screenshot(args.display, args.out, "released.png")
     props.set("/sim/speed-up", str(SPEED_UP))
 

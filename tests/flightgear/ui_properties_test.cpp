@@ -42,6 +42,37 @@ TEST(UiProperties, PublishTheWindowOnScreenTheMenusKeysAndNotice) {
     EXPECT_EQ(properties["/thermix/notice/count"], "1");
 }
 
+TEST(UiProperties, TheTowCommandsArePublishedWithTheirFlightGearKeys) {
+    UiState ui;
+    ui.keys.Bind(thermix::MakeTag("atch"), "Glider Attached", *ParseKeyChord("G"));
+    ui.keys.Bind(thermix::MakeTag("dtch"), "Glider Detached", *ParseKeyChord("Shift+G"));
+    ui.keys.Bind(thermix::MakeTag("othr"), "Another Command", *ParseKeyChord("Ctrl+G"));
+
+    const std::vector<std::string> rebound = BindFlightGearKeys(ui.keys);
+    ASSERT_EQ(rebound.size(), 2U);
+    EXPECT_EQ(rebound[1], "\"Glider Detached\" bound to Shift+K in FlightGear (the plug-in's Shift+G)");
+    std::map<std::string, std::string> properties = UiProperties(ui, 0.0);
+    const struct {
+        std::size_t index;
+        const char* label;
+        const char* binding;
+    } expected[] = {{0, "Glider Attached", "Shift+J"},
+                    {1, "Glider Detached", "Shift+K"},
+                    {2, "Another Command", "Ctrl+G"}};
+    for (const auto& key : expected) {
+        const std::string at = "/thermix/key[" + std::to_string(key.index) + "]/";
+        EXPECT_EQ(properties[at + "label"], key.label);
+        EXPECT_EQ(properties[at + "binding"], key.binding) << key.label;
+    }
+    // The plug-in presses what the host's key model holds: the FlightGear key.
+    EXPECT_EQ(ui.keys.BindingOf(thermix::MakeTag("atch")), ParseKeyChord("Shift+J"));
+
+    // Before the plug-in has registered its commands nothing is bound.
+    KeyBindings none;
+    EXPECT_TRUE(BindFlightGearKeys(none).empty());
+    EXPECT_TRUE(none.Commands().empty());
+}
+
 TEST(UiProperties, AddonEventsBecomeTheHostsActions) {
     const auto menu = ParseAddonEvent("4|menu|Plugins|Gliders");
     ASSERT_TRUE(menu && std::holds_alternative<MenuAction>(*menu));

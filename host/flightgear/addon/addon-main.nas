@@ -5,7 +5,8 @@
 #   /thermix/window/...    the options window on the screen (open, title,
 #                          popup[i]/label, line[j], selected; button[k]/...)
 #   /thermix/window/serial grows whenever the window changes: redraw
-#   /thermix/key[i]/...    the key commands (label, binding)
+#   /thermix/key[i]/...    the key commands (label, binding: the host's
+#                          chord, "Shift+J"); the keys FlightGear answers to
 #   /thermix/notice/text   the notice on the screen (empty: none)
 #   /thermix/addon/request what a menu entry, key or the test asks for:
 #                          "menu|Menu|Item", "choose|window|popup|line",
@@ -20,8 +21,10 @@ var serial = 0;
 var queue = [];
 var sender = nil;
 
-# Shift+J and Shift+K: keys FlightGear's own keyboard file leaves free.
-var keyCommands = {74: "Glider Attached", 75: "Glider Detached"};
+# The key commands by FlightGear's key code, read from the host's published
+# bindings (/thermix/key[i]/binding) whenever they change: the host holds
+# the keys, so a command rebound there moves here too.
+var keyCommands = {};
 
 var emit = func(text) {
     append(queue, text);
@@ -89,13 +92,55 @@ var drawDialog = func {
     fgcommand("dialog-show", props.Node.new({"dialog-name": dialogName}));
 };
 
-var showHelp = func {
-    var text = "Thermix gliders: Shift+J Glider Attached, Shift+K Glider Detached";
-    var keys = props.globals.getNode("/thermix").getChildren("key");
-    foreach (var key; keys) {
-        var label = key.getValue("label");
-        if (label != nil) text ~= "; " ~ label ~ " is the plug-in's " ~ (key.getValue("binding") or "?");
+# FlightGear's key code (its keyboard event's /key) for the host's chord
+# name: a letter is its lower-case ASCII code, Shift+letter the upper-case
+# one, Ctrl+letter 1 to 26, a digit its ASCII code. Nil for any other chord
+# (Alt, function keys, named keys), which the add-on cannot take.
+var keyCodeOf = func(chord) {
+    var parts = split("+", chord);
+    var name = parts[size(parts) - 1];
+    if (size(name) != 1) return nil;
+    var c = name[0];
+    var letter = c >= `A` and c <= `Z`;
+    if (size(parts) == 1) {
+        if (letter) return c - `A` + `a`;
+        return (c >= `0` and c <= `9`) ? c : nil;
     }
+    if (size(parts) != 2 or !letter) return nil;
+    if (parts[0] == "Shift") return c;
+    if (parts[0] == "Ctrl") return c - `A` + 1;
+    return nil;
+};
+
+# The published key commands as [label, chord] pairs.
+var publishedKeys = func {
+    var keys = [];
+    foreach (var key; props.globals.getNode("/thermix").getChildren("key")) {
+        var label = key.getValue("label");
+        var chord = key.getValue("binding");
+        if (label != nil and chord != nil) append(keys, ["" ~ label, "" ~ chord]);
+    }
+    return keys;
+};
+
+var readKeyBindings = func {
+    var commands = {};
+    foreach (var key; publishedKeys()) {
+        var code = keyCodeOf(key[1]);
+        if (code != nil) commands[code] = key[0];
+    }
+    keyCommands = commands;
+};
+
+var showHelp = func {
+    var text = "Thermix gliders:";
+    var separator = " ";
+    foreach (var key; publishedKeys()) {
+        text ~= separator ~ key[1] ~ " " ~ key[0];
+        if (keyCodeOf(key[1]) == nil) text ~= " (no such key in FlightGear: ignored)";
+        separator = ", ";
+    }
+    if (separator == " ") text ~= " no key commands yet";
     screen.log.write(text);
 };
 
@@ -133,6 +178,8 @@ var main = func(addon) {
     setlistener("/thermix/addon/request", request);
     setlistener("/thermix/window/serial", func { drawDialog(); });
     setlistener("/thermix/notice/text", showNotice);
+    # Every write below /thermix: the key bindings are read afresh (a few nodes).
+    setlistener("/thermix", func { readKeyBindings(); }, 1, 2);
     setlistener("/devices/status/keyboard/event", onKey);
     logprint(3, "Thermix gliders add-on loaded from ", addon.basePath);
 };
