@@ -31,6 +31,10 @@ constexpr Range kTraceEvery{1, 1000000, "frames"};
 constexpr Range kRuns{1, static_cast<double>(kMostRuns), "runs"};
 constexpr Range kJobs{1, 1024, "processes"};
 constexpr Range kPort{0, 65535};
+// FlightGear keeps its multiplayer ports in 16-bit signed numbers.
+constexpr Range kFlightGearMultiplayerPort{1, 32767};
+constexpr Range kFlightGearPropertyPort{1, 65535};
+constexpr Range kFlightGearWait{1, 3600, "seconds"};
 constexpr Range kSeparationFeet = Above(0, 1000000, "ft");
 
 // A number of the command line, checked as a file's numbers are: written
@@ -274,18 +278,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     app.add_option("--fg-listen", fg.listen,
                    "With --flightgear: the address FlightGear's multiplayer output is sent to (default 127.0.0.1)")
         ->needs(flightgear);
-    // FlightGear keeps its multiplayer ports in 16-bit signed numbers.
     app.add_option("--fg-out-port", fg.outputPort,
                    "With --flightgear: the port FlightGear's multiplayer output is sent to (default 5000)")
-        ->check(CLI::Range(1, 32767))
+        ->check(WholeNumberIn(kFlightGearMultiplayerPort))
         ->needs(flightgear);
     app.add_option("--fg-in-port", fg.inputPort,
                    "With --flightgear: FlightGear's multiplayer input port, where the gliders go (default 5001)")
-        ->check(CLI::Range(1, 32767))
+        ->check(WholeNumberIn(kFlightGearMultiplayerPort))
         ->needs(flightgear);
     app.add_option("--fg-telnet-port", fg.propertyPort,
                    "With --flightgear: FlightGear's property server port, fgfs --telnet (default 5401)")
-        ->check(CLI::Range(1, 65535))
+        ->check(WholeNumberIn(kFlightGearPropertyPort))
         ->needs(flightgear);
     app.add_option("--fg-callsign", fg.callsign, "With --flightgear: the callsign of the user's aircraft (default TOW)")
         ->needs(flightgear);
@@ -306,7 +309,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
         ->needs(flightgear);
     app.add_option("--fg-wait", fg.waitSeconds,
                    "With --flightgear: seconds to wait for FlightGear to start answering (default 300)")
-        ->check(CLI::Range(1, 3600))
+        ->check(WholeNumberIn(kFlightGearWait))
         ->needs(flightgear);
     app.add_option("--igc", line.igc,
                    "Write an IGC flight log per flight into this folder (made if missing): each glider's from "

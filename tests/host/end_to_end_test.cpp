@@ -343,6 +343,8 @@ TEST(EndToEndTest, BadInputEndsWithAClearMessageAndItsOwnStatus) {
         {{"--trace-every", "0"}, 2, "--trace-every: must be 1 to 1000000 frames (not 0)"},
         {{"--trace-every", "4294967297"}, 2, "--trace-every: must be 1 to 1000000 frames (not 4294967297)"},
         {{"--trace-every", "0x10", "--trace", ::testing::TempDir() + "t.csv"}, 2, "--trace-every: must be a whole number"},
+        {{"--flightgear", "--fg-wait", "0x10"}, 2, "--fg-wait: must be a whole number: 1 to 3600 seconds (not \"0x10\")"},
+        {{"--flightgear", "--fg-out-port", "32768"}, 2, "--fg-out-port: must be 1 to 32767 (not 32768)"},
         {{"--data", kData + "/scenarios"}, 2, "scenarios is not a data folder: it has no plugin/"},
         // Options that cannot mean what they say: a file of no name, a
         // setting given twice, a refinement of an output not asked for.
